@@ -21,3 +21,7 @@ void GetLocalTime(LPSYSTEMTIME lpSystemTime);
 
 // Milliseconds since the layer started (the host's clock).
 DWORD GetTickCount();
+
+// The program's entry point, called by the layer's main() as the Windows
+// run-time start-up calls it.
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nShowCmd);
