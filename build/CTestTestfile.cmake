@@ -5,4 +5,7 @@
 # This file includes the relevant testing commands required for 
 # testing this directory and lists subdirectories to be tested as well.
 subdirs("model")
+subdirs("platform")
+subdirs("tools")
 subdirs("tests")
+subdirs("fuzz")
