@@ -1,0 +1,7 @@
+// The "EDIT" control. First cut: default processing only; the control's
+// own behaviour follows.
+#include "controls.h"
+
+LRESULT CALLBACK EditWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcA(window, message, wParam, lParam);
+}
