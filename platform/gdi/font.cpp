@@ -1,0 +1,249 @@
+// Font lookup (fontconfig, once per process), sizing and glyph rendering
+// (FreeType, 8-bit grey coverage) behind font.h.
+//
+// Sizes follow Win32: a negative height is the character (em) height in
+// pixels, a positive one the cell height (ascent + descent, taken from the
+// face's Windows ascent and descent), so the system font's cell is 16 pixels
+// as on Windows. Depends on FreeType, fontconfig, cp1251.h.
+#include "font.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "cp1251.h"
+
+namespace {
+
+constexpr const char* FACE_FAMILY = "DejaVu Sans";
+
+struct FontLibrary {
+  bool initialised;
+  bool available;
+  FT_Library library;
+  std::string regularPath;
+  std::string boldPath;
+  GdiFontInstance* instances[GDI_MAX_FONT_INSTANCES];
+  uint64_t useCounter;
+};
+
+FontLibrary fonts;
+
+void ReleaseFonts() {
+  for (GdiFontInstance*& instance : fonts.instances) {
+    if (instance != nullptr) {
+      if (instance->face != nullptr) {
+        FT_Done_Face(instance->face);
+      }
+      delete instance;
+      instance = nullptr;
+    }
+  }
+  if (fonts.library != nullptr) {
+    FT_Done_FreeType(fonts.library);
+    fonts.library = nullptr;
+  }
+}
+
+// The file of the DejaVu Sans face of the given weight, or "" when fontconfig
+// offers only some other family (it substitutes rather than fails).
+std::string FindFace(FcConfig* config, bool bold) {
+  std::string path;
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(FACE_FAMILY));
+  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+  FcPatternAddInteger(pattern, FC_WIDTH, FC_WIDTH_NORMAL);
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(config, pattern, &result);
+  if (match != nullptr) {
+    FcChar8* family = nullptr;
+    FcChar8* file = nullptr;
+    int weight = 0;
+    int width = 0;
+    if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
+        FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+        FcPatternGetInteger(match, FC_WEIGHT, 0, &weight) == FcResultMatch &&
+        std::strcmp(reinterpret_cast<const char*>(family), FACE_FAMILY) == 0 &&
+        (bold ? weight >= FC_WEIGHT_BOLD : weight < FC_WEIGHT_DEMIBOLD) &&
+        (FcPatternGetInteger(match, FC_WIDTH, 0, &width) != FcResultMatch ||
+         width == FC_WIDTH_NORMAL)) {
+      path = reinterpret_cast<const char*>(file);
+    }
+    FcPatternDestroy(match);
+  }
+  FcPatternDestroy(pattern);
+  return path;
+}
+
+void InitialiseFonts() {
+  if (fonts.initialised) {
+    return;
+  }
+  fonts.initialised = true;
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  if (config != nullptr) {
+    fonts.regularPath = FindFace(config, false);
+    fonts.boldPath = FindFace(config, true);
+    FcConfigDestroy(config);
+  }
+  if (fonts.regularPath.empty() && fonts.boldPath.empty()) {
+    std::fprintf(stderr,
+                 "kadenzo: fontconfig found no \"%s\" font (package fonts-dejavu-core); "
+                 "text will not be drawn\n",
+                 FACE_FAMILY);
+    return;
+  }
+  if (FT_Init_FreeType(&fonts.library) != 0) {
+    std::fprintf(stderr, "kadenzo: FreeType could not start; text will not be drawn\n");
+    fonts.library = nullptr;
+    return;
+  }
+  // One face stands in for the other rather than losing text altogether.
+  if (fonts.regularPath.empty()) {
+    fonts.regularPath = fonts.boldPath;
+  }
+  if (fonts.boldPath.empty()) {
+    fonts.boldPath = fonts.regularPath;
+  }
+  fonts.available = true;
+  std::atexit(ReleaseFonts);
+}
+
+int RoundDiv(int64_t a, int64_t b) {
+  return static_cast<int>((2 * a + b) / (2 * b));
+}
+
+// Metrics for a spec when there is no face: the shape of DejaVu Sans.
+GdiFontMetrics EstimateMetrics(const GdiFontSpec& spec) {
+  GdiFontMetrics m{};
+  int em = spec.height < 0 ? -spec.height : (spec.height * 6) / 7;
+  m.height = spec.height < 0 ? em + (em + 2) / 6 : spec.height;
+  m.ascent = (m.height * 4) / 5;
+  m.descent = m.height - m.ascent;
+  m.internalLeading = m.height - em;
+  m.aveCharWidth = (em + 1) / 2;
+  m.maxCharWidth = em;
+  m.weight = spec.bold ? FW_BOLD : FW_NORMAL;
+  return m;
+}
+
+bool LoadFace(GdiFontInstance* font) {
+  const std::string& path = font->spec.bold ? fonts.boldPath : fonts.regularPath;
+  FT_Face face = nullptr;
+  if (FT_New_Face(fonts.library, path.c_str(), 0, &face) != 0) {
+    return false;
+  }
+  const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  int64_t upem = face->units_per_EM;
+  if (os2 == nullptr || upem <= 0 || os2->usWinAscent + os2->usWinDescent == 0) {
+    FT_Done_Face(face);
+    return false;
+  }
+  int64_t winAscent = os2->usWinAscent;
+  int64_t winDescent = os2->usWinDescent;
+  const GdiFontSpec& spec = font->spec;
+  int em = spec.height < 0 ? -spec.height
+                           : RoundDiv(int64_t{spec.height} * upem, winAscent + winDescent);
+  if (em < 1) {
+    em = 1;
+  }
+  if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(em)) != 0) {
+    FT_Done_Face(face);
+    return false;
+  }
+  GdiFontMetrics& m = font->metrics;
+  m.ascent = RoundDiv(winAscent * em, upem);
+  m.descent = spec.height > 0 ? spec.height - m.ascent : RoundDiv(winDescent * em, upem);
+  m.height = m.ascent + m.descent;
+  m.internalLeading = m.height - em;
+  m.aveCharWidth = RoundDiv(int64_t{os2->xAvgCharWidth} * em, upem);
+  m.maxCharWidth = RoundDiv(int64_t{face->max_advance_width} * em, upem);
+  m.weight = spec.bold ? FW_BOLD : FW_NORMAL;
+  font->face = face;
+  return true;
+}
+
+}  // namespace
+
+GdiFontInstance* GdiFontFor(const GdiFontSpec& spec) {
+  InitialiseFonts();
+  ++fonts.useCounter;
+  int freeSlot = -1;
+  int oldest = 0;
+  for (int i = 0; i < GDI_MAX_FONT_INSTANCES; ++i) {
+    GdiFontInstance* f = fonts.instances[i];
+    if (f == nullptr) {
+      freeSlot = freeSlot < 0 ? i : freeSlot;
+      continue;
+    }
+    if (f->spec.height == spec.height && f->spec.bold == spec.bold) {
+      f->lastUse = fonts.useCounter;
+      return f;
+    }
+    if (fonts.instances[oldest] == nullptr || f->lastUse < fonts.instances[oldest]->lastUse) {
+      oldest = i;
+    }
+  }
+  int slot = freeSlot >= 0 ? freeSlot : oldest;
+  GdiFontInstance* font = fonts.instances[slot];
+  if (font != nullptr) {
+    if (font->face != nullptr) {
+      FT_Done_Face(font->face);
+    }
+    delete font;
+  }
+  font = new GdiFontInstance{};
+  font->spec = spec;
+  font->lastUse = fonts.useCounter;
+  if (!fonts.available || !LoadFace(font)) {
+    font->face = nullptr;
+    font->metrics = EstimateMetrics(spec);
+  }
+  fonts.instances[slot] = font;
+  return font;
+}
+
+const GdiGlyph& GdiFontGlyph(GdiFontInstance* font, unsigned char c) {
+  GdiGlyph& glyph = font->glyphs[c];
+  if (glyph.loaded) {
+    return glyph;
+  }
+  glyph = GdiGlyph{};
+  glyph.loaded = true;
+  // Control characters take no room and draw nothing.
+  if (font->face == nullptr || c < 0x20) {
+    return glyph;
+  }
+  FT_Face face = font->face;
+  FT_UInt index = FT_Get_Char_Index(face, Cp1251ToUnicode(c));
+  if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL) != 0 ||
+      FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) {
+    return glyph;
+  }
+  FT_GlyphSlot slot = face->glyph;
+  const FT_Bitmap& bitmap = slot->bitmap;
+  glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+  glyph.left = slot->bitmap_left;
+  glyph.top = slot->bitmap_top;
+  // The grey renderer always writes top-down rows (positive pitch).
+  if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY && bitmap.buffer != nullptr && bitmap.pitch > 0) {
+    glyph.width = static_cast<int>(bitmap.width);
+    glyph.rows = static_cast<int>(bitmap.rows);
+    glyph.offset = font->bitmaps.size();
+    for (int row = 0; row < glyph.rows; ++row) {
+      const unsigned char* src = bitmap.buffer + row * bitmap.pitch;
+      font->bitmaps.insert(font->bitmaps.end(), src, src + glyph.width);
+    }
+  }
+  return glyph;
+}

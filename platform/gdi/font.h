@@ -1,0 +1,57 @@
+// Fonts for the GDI subset: DejaVu Sans faces found once through fontconfig,
+// sized the Win32 way, with a bounded cache of rendered CP1251 glyphs.
+//
+// Only two faces are ever used, DejaVu Sans and DejaVu Sans Bold from Debian's
+// fonts-dejavu-core, so every machine draws the same text. If fontconfig finds
+// neither, one line goes to stderr and text draws nothing; metrics are still
+// given so layouts keep working. Depends on FreeType and fontconfig.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "gdi_internal.h"
+
+struct FT_FaceRec_;
+
+// Font sizes held at once; the least recently used is dropped beyond this.
+constexpr int GDI_MAX_FONT_INSTANCES = 8;
+
+// Glyphs are cached per CP1251 byte, so a size holds at most 256 of them.
+constexpr int GDI_GLYPHS_PER_FONT = 256;
+
+struct GdiGlyph {
+  bool loaded;
+  int advance;  // pixels to the next glyph's origin
+  int left;     // bitmap's left edge relative to the origin
+  int top;      // bitmap's top row above the baseline
+  int width;    // bitmap size in pixels
+  int rows;
+  size_t offset;  // start of the 8-bit coverage rows in GdiFontInstance::bitmaps
+};
+
+struct GdiFontMetrics {
+  int height;  // cell: ascent + descent
+  int ascent;
+  int descent;
+  int internalLeading;
+  int aveCharWidth;
+  int maxCharWidth;
+  int weight;
+};
+
+struct GdiFontInstance {
+  GdiFontSpec spec;
+  FT_FaceRec_* face;  // null when no face could be loaded
+  GdiFontMetrics metrics;
+  GdiGlyph glyphs[GDI_GLYPHS_PER_FONT];
+  std::vector<uint8_t> bitmaps;
+  uint64_t lastUse;
+};
+
+// The sized font for a spec. Never null: without a face it carries estimated
+// metrics and empty glyphs. Valid until the next call.
+GdiFontInstance* GdiFontFor(const GdiFontSpec& spec);
+
+// The glyph of a CP1251 byte, rendered on first use.
+const GdiGlyph& GdiFontGlyph(GdiFontInstance* font, unsigned char c);

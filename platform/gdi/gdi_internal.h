@@ -1,0 +1,124 @@
+// Shared inside platform/gdi/ only: the records behind HDC and HGDIOBJ, and
+// the raster helpers the primitives are built on.
+//
+// Every primitive follows the same order: return early on nothing to do, map
+// logical to device coordinates, intersect with the DC's clip, then write
+// pixels through the span helpers here. Single-threaded, like the program.
+#pragma once
+
+#include <cstdint>
+
+#include "api/gdi.h"
+#include "api/types.h"
+
+// GDI limits coordinates to 27 bits; beyond that a primitive draws nothing.
+// Keeping to it lets the line code use 64-bit arithmetic without overflow.
+constexpr int GDI_MAX_COORD = (1 << 27) - 1;
+
+// SaveDC levels a DC can hold at once.
+constexpr int GDI_MAX_SAVED_STATES = 64;
+
+// Hatch brushes repeat every this many pixels in each direction.
+constexpr int GDI_HATCH_PERIOD = 8;
+
+enum GdiObjectKind : uint8_t { GDI_KIND_PEN = 1, GDI_KIND_BRUSH = 2, GDI_KIND_FONT = 3 };
+
+enum GdiBrushStyle : uint8_t { GDI_BRUSH_SOLID, GDI_BRUSH_HATCH, GDI_BRUSH_NULL };
+
+struct GdiPen {
+  int style;       // PS_SOLID, PS_DASH, PS_DOT or PS_NULL
+  int width;       // 0 and 1 are cosmetic one-pixel pens
+  uint32_t pixel;  // device colour 0x00RRGGBB
+};
+
+struct GdiBrush {
+  GdiBrushStyle style;
+  int hatch;  // HS_xxx when style is GDI_BRUSH_HATCH
+  uint32_t pixel;
+};
+
+struct GdiFontSpec {
+  int height;  // Win32 meaning: < 0 character height, > 0 cell height, 0 default
+  bool bold;
+};
+
+struct GdiObject {
+  GdiObjectKind kind;
+  bool stock;
+  GdiPen pen;
+  GdiBrush brush;
+  GdiFontSpec font;
+};
+
+// Everything SaveDC saves.
+struct GdiDcState {
+  GdiObject* pen;
+  GdiObject* brush;
+  GdiObject* font;
+  COLORREF textColour;
+  COLORREF bkColour;
+  int bkMode;
+  POINT current;  // logical
+  RECT clip;      // device coordinates, always inside the surface, may be empty
+};
+
+struct GdiDc {
+  uint32_t* pixels;
+  int width;
+  int height;
+  int stride;
+  int originX;  // device position of logical (0,0)
+  int originY;
+  GdiDcState state;
+  GdiDcState saved[GDI_MAX_SAVED_STATES];
+  int savedCount;
+};
+
+// Handle checks: null for a handle that is not live.
+GdiDc* GdiDcFromHandle(HDC hdc);
+GdiObject* GdiObjectFromHandle(HGDIOBJ h);
+
+// DCs created and not yet deleted.
+int GdiLiveDcCount();
+
+// The default DC state (stock pen, brush and font) with the given clip.
+GdiDcState GdiDefaultState(const RECT& clip);
+
+// True when any DC has the object selected, now or in a saved state.
+bool GdiObjectInUse(const GdiObject* object);
+
+inline uint32_t GdiPixelFromColour(COLORREF c) {
+  return ((c & 0xffu) << 16) | (c & 0xff00u) | ((c >> 16) & 0xffu);
+}
+
+inline COLORREF GdiColourFromPixel(uint32_t p) {
+  return ((p & 0xffu) << 16) | (p & 0xff00u) | ((p >> 16) & 0xffu);
+}
+
+inline bool GdiRectEmpty(const RECT& r) {
+  return r.left >= r.right || r.top >= r.bottom;
+}
+
+inline RECT GdiIntersect(const RECT& a, const RECT& b) {
+  RECT r;
+  r.left = a.left > b.left ? a.left : b.left;
+  r.top = a.top > b.top ? a.top : b.top;
+  r.right = a.right < b.right ? a.right : b.right;
+  r.bottom = a.bottom < b.bottom ? a.bottom : b.bottom;
+  if (GdiRectEmpty(r)) {
+    r = RECT{0, 0, 0, 0};
+  }
+  return r;
+}
+
+// Logical rectangle to device, saturating instead of overflowing.
+RECT GdiToDevice(const GdiDc* dc, int left, int top, int right, int bottom);
+
+// Resolves FillRect's brush argument: a brush handle or a system colour
+// index + 1. False for anything else.
+bool GdiResolveBrush(HBRUSH hbr, GdiBrush* out);
+
+// Raster helpers. Rectangles are in device coordinates and get clipped here.
+void GdiFillDeviceRect(GdiDc* dc, const RECT& deviceRect, const GdiBrush& brush);
+void GdiSolidDeviceRect(GdiDc* dc, const RECT& deviceRect, uint32_t pixel);
+void GdiInvertDeviceRect(GdiDc* dc, const RECT& deviceRect);

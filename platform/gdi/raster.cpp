@@ -1,0 +1,229 @@
+// Rectangle and pixel primitives: FillRect, FrameRect, InvertRect, PatBlt,
+// Rectangle, SetPixel and GetPixel, and the span fills under them.
+//
+// Rectangles exclude their right and bottom edges. Hatch brushes repeat every
+// GDI_HATCH_PERIOD pixels from the DC's origin; their gaps take the background
+// colour in OPAQUE mode and are left alone in TRANSPARENT mode. Rows are
+// filled as spans (std::fill_n), never pixel by pixel through a generic call.
+// Depends on gdi_internal.h.
+#include <algorithm>
+
+#include "gdi_internal.h"
+
+namespace {
+
+uint32_t* Row(GdiDc* dc, int y) {
+  return dc->pixels + static_cast<ptrdiff_t>(y) * dc->stride;
+}
+
+// Bit u set when pixel column u (0..7, relative to the brush origin) of row v
+// carries a hatch line. BDIAGONAL rises to the right: u + v is constant along
+// a line; FDIAGONAL falls to the right: u - v is constant.
+unsigned HatchRowMask(int hatch, int v) {
+  unsigned mask = 0;
+  for (int u = 0; u < GDI_HATCH_PERIOD; ++u) {
+    bool on = false;
+    switch (hatch) {
+      case HS_HORIZONTAL:
+        on = v == 0;
+        break;
+      case HS_VERTICAL:
+        on = u == 0;
+        break;
+      case HS_FDIAGONAL:
+        on = u == v;
+        break;
+      case HS_BDIAGONAL:
+        on = (u + v) % GDI_HATCH_PERIOD == GDI_HATCH_PERIOD - 1;
+        break;
+      case HS_CROSS:
+        on = u == 0 || v == 0;
+        break;
+      case HS_DIAGCROSS:
+        on = u == v || (u + v) % GDI_HATCH_PERIOD == GDI_HATCH_PERIOD - 1;
+        break;
+    }
+    if (on) {
+      mask |= 1u << u;
+    }
+  }
+  return mask;
+}
+
+int Mod8(int64_t v) {
+  return static_cast<int>(((v % GDI_HATCH_PERIOD) + GDI_HATCH_PERIOD) % 8);
+}
+
+void HatchRect(GdiDc* dc, const RECT& r, const GdiBrush& brush) {
+  bool opaque = dc->state.bkMode == OPAQUE;
+  uint32_t bk = GdiPixelFromColour(dc->state.bkColour);
+  int width = r.right - r.left;
+  for (int y = r.top; y < r.bottom; ++y) {
+    uint32_t* row = Row(dc, y);
+    unsigned mask = HatchRowMask(brush.hatch, Mod8(int64_t{y} - dc->originY));
+    if (mask == 0xffu) {
+      std::fill_n(row + r.left, width, brush.pixel);
+      continue;
+    }
+    if (opaque) {
+      std::fill_n(row + r.left, width, bk);
+    }
+    int u0 = Mod8(int64_t{r.left} - dc->originX);
+    for (int u = 0; u < GDI_HATCH_PERIOD; ++u) {
+      if ((mask & (1u << u)) == 0) {
+        continue;
+      }
+      // First column at or right of r.left whose pattern column is u.
+      int x = r.left + ((u - u0 + GDI_HATCH_PERIOD) % GDI_HATCH_PERIOD);
+      for (; x < r.right; x += GDI_HATCH_PERIOD) {
+        row[x] = brush.pixel;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void GdiSolidDeviceRect(GdiDc* dc, const RECT& deviceRect, uint32_t pixel) {
+  RECT r = GdiIntersect(deviceRect, dc->state.clip);
+  if (GdiRectEmpty(r)) {
+    return;
+  }
+  int width = r.right - r.left;
+  for (int y = r.top; y < r.bottom; ++y) {
+    std::fill_n(Row(dc, y) + r.left, width, pixel);
+  }
+}
+
+void GdiFillDeviceRect(GdiDc* dc, const RECT& deviceRect, const GdiBrush& brush) {
+  if (brush.style == GDI_BRUSH_NULL) {
+    return;
+  }
+  if (brush.style == GDI_BRUSH_SOLID) {
+    GdiSolidDeviceRect(dc, deviceRect, brush.pixel);
+    return;
+  }
+  RECT r = GdiIntersect(deviceRect, dc->state.clip);
+  if (GdiRectEmpty(r)) {
+    return;
+  }
+  HatchRect(dc, r, brush);
+}
+
+void GdiInvertDeviceRect(GdiDc* dc, const RECT& deviceRect) {
+  RECT r = GdiIntersect(deviceRect, dc->state.clip);
+  for (int y = r.top; y < r.bottom; ++y) {
+    uint32_t* row = Row(dc, y);
+    for (int x = r.left; x < r.right; ++x) {
+      row[x] ^= 0x00ffffffu;
+    }
+  }
+}
+
+int FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
+  GdiDc* dc = GdiDcFromHandle(hDC);
+  GdiBrush brush;
+  if (dc == nullptr || lprc == nullptr || !GdiResolveBrush(hbr, &brush)) {
+    return 0;
+  }
+  GdiFillDeviceRect(dc, GdiToDevice(dc, lprc->left, lprc->top, lprc->right, lprc->bottom), brush);
+  return 1;
+}
+
+// A one-pixel border just inside the rectangle, painted with the brush.
+int FrameRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
+  GdiDc* dc = GdiDcFromHandle(hDC);
+  GdiBrush brush;
+  if (dc == nullptr || lprc == nullptr || !GdiResolveBrush(hbr, &brush)) {
+    return 0;
+  }
+  RECT r = GdiToDevice(dc, lprc->left, lprc->top, lprc->right, lprc->bottom);
+  if (GdiRectEmpty(r)) {
+    return 1;
+  }
+  GdiFillDeviceRect(dc, RECT{r.left, r.top, r.right, r.top + 1}, brush);
+  if (r.bottom - r.top > 1) {
+    GdiFillDeviceRect(dc, RECT{r.left, r.bottom - 1, r.right, r.bottom}, brush);
+  }
+  GdiFillDeviceRect(dc, RECT{r.left, r.top + 1, r.left + 1, r.bottom - 1}, brush);
+  if (r.right - r.left > 1) {
+    GdiFillDeviceRect(dc, RECT{r.right - 1, r.top + 1, r.right, r.bottom - 1}, brush);
+  }
+  return 1;
+}
+
+BOOL InvertRect(HDC hDC, const RECT* lprc) {
+  GdiDc* dc = GdiDcFromHandle(hDC);
+  if (dc == nullptr || lprc == nullptr) {
+    return FALSE;
+  }
+  GdiInvertDeviceRect(dc, GdiToDevice(dc, lprc->left, lprc->top, lprc->right, lprc->bottom));
+  return TRUE;
+}
+
+// A negative width or height extends the rectangle to the left or upwards.
+BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
+  GdiDc* dc = GdiDcFromHandle(hdc);
+  if (dc == nullptr) {
+    return FALSE;
+  }
+  int64_t left = x;
+  int64_t top = y;
+  int64_t right = int64_t{x} + w;
+  int64_t bottom = int64_t{y} + h;
+  if (right < left) {
+    std::swap(left, right);
+  }
+  if (bottom < top) {
+    std::swap(top, bottom);
+  }
+  auto clampCoord = [](int64_t v) {
+    return static_cast<int>(std::clamp<int64_t>(v, -GDI_MAX_COORD, GDI_MAX_COORD));
+  };
+  RECT r =
+      GdiToDevice(dc, clampCoord(left), clampCoord(top), clampCoord(right), clampCoord(bottom));
+  switch (rop) {
+    case PATCOPY:
+      GdiFillDeviceRect(dc, r, dc->state.brush->brush);
+      return TRUE;
+    case DSTINVERT:
+      GdiInvertDeviceRect(dc, r);
+      return TRUE;
+    case BLACKNESS:
+      GdiSolidDeviceRect(dc, r, 0);
+      return TRUE;
+    case WHITENESS:
+      GdiSolidDeviceRect(dc, r, 0x00ffffffu);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
+  GdiDc* dc = GdiDcFromHandle(hdc);
+  if (dc == nullptr) {
+    return static_cast<COLORREF>(-1);
+  }
+  RECT r = GdiToDevice(dc, x, y, x, y);
+  const RECT& c = dc->state.clip;
+  if (r.left < c.left || r.left >= c.right || r.top < c.top || r.top >= c.bottom) {
+    return static_cast<COLORREF>(-1);
+  }
+  Row(dc, r.top)[r.left] = GdiPixelFromColour(color & 0xffffffu);
+  return color & 0xffffffu;
+}
+
+// CLR_INVALID for a pixel outside the clip, as on Windows.
+COLORREF GetPixel(HDC hdc, int x, int y) {
+  GdiDc* dc = GdiDcFromHandle(hdc);
+  if (dc == nullptr) {
+    return CLR_INVALID;
+  }
+  RECT r = GdiToDevice(dc, x, y, x, y);
+  const RECT& c = dc->state.clip;
+  if (r.left < c.left || r.left >= c.right || r.top < c.top || r.top >= c.bottom) {
+    return CLR_INVALID;
+  }
+  return GdiColourFromPixel(Row(dc, r.top)[r.left]);
+}
