@@ -1,0 +1,1067 @@
+// The resource script reader of rc2cpp: a line-oriented preprocessor (comments,
+// #include, object-like #define, #pragma code_page), a tokenizer and a parser
+// for the DIALOGEX subset described in rc_parser.h.
+//
+// Values follow windres, the compiler of the Windows build: a control's style
+// starts from WS_CHILD | WS_VISIBLE and the statement's base style, each "| x"
+// adds to it and each "NOT x" takes away, left to right; a shorthand statement
+// without a style gets its documented default instead. Limits: no conditional
+// directives, no function-like macros, numeric resource ids only.
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "rc_parser.h"
+
+namespace {
+
+constexpr int MAX_INCLUDE_DEPTH = 16;
+constexpr int MAX_MACRO_DEPTH = 32;
+
+// Style, language and id names, with the values of the public Win32
+// documentation. Only names a dialog template needs.
+struct NamedValue {
+  const char* name;
+  uint32_t value;
+};
+
+constexpr NamedValue NAMES[] = {
+    // Window styles.
+    {"WS_OVERLAPPED", 0x00000000},
+    {"WS_POPUP", 0x80000000},
+    {"WS_CHILD", 0x40000000},
+    {"WS_MINIMIZE", 0x20000000},
+    {"WS_VISIBLE", 0x10000000},
+    {"WS_DISABLED", 0x08000000},
+    {"WS_CLIPSIBLINGS", 0x04000000},
+    {"WS_CLIPCHILDREN", 0x02000000},
+    {"WS_MAXIMIZE", 0x01000000},
+    {"WS_CAPTION", 0x00C00000},
+    {"WS_BORDER", 0x00800000},
+    {"WS_DLGFRAME", 0x00400000},
+    {"WS_VSCROLL", 0x00200000},
+    {"WS_HSCROLL", 0x00100000},
+    {"WS_SYSMENU", 0x00080000},
+    {"WS_THICKFRAME", 0x00040000},
+    {"WS_GROUP", 0x00020000},
+    {"WS_TABSTOP", 0x00010000},
+    {"WS_MINIMIZEBOX", 0x00020000},
+    {"WS_MAXIMIZEBOX", 0x00010000},
+    // Extended window styles.
+    {"WS_EX_DLGMODALFRAME", 0x00000001},
+    {"WS_EX_NOPARENTNOTIFY", 0x00000004},
+    {"WS_EX_TOPMOST", 0x00000008},
+    {"WS_EX_TRANSPARENT", 0x00000020},
+    {"WS_EX_TOOLWINDOW", 0x00000080},
+    {"WS_EX_WINDOWEDGE", 0x00000100},
+    {"WS_EX_CLIENTEDGE", 0x00000200},
+    {"WS_EX_CONTEXTHELP", 0x00000400},
+    {"WS_EX_RIGHT", 0x00001000},
+    {"WS_EX_CONTROLPARENT", 0x00010000},
+    {"WS_EX_STATICEDGE", 0x00020000},
+    {"WS_EX_APPWINDOW", 0x00040000},
+    // Dialog styles.
+    {"DS_ABSALIGN", 0x0001},
+    {"DS_SYSMODAL", 0x0002},
+    {"DS_3DLOOK", 0x0004},
+    {"DS_FIXEDSYS", 0x0008},
+    {"DS_NOFAILCREATE", 0x0010},
+    {"DS_LOCALEDIT", 0x0020},
+    {"DS_SETFONT", 0x0040},
+    {"DS_MODALFRAME", 0x0080},
+    {"DS_NOIDLEMSG", 0x0100},
+    {"DS_SETFOREGROUND", 0x0200},
+    {"DS_CONTROL", 0x0400},
+    {"DS_CENTER", 0x0800},
+    {"DS_CENTERMOUSE", 0x1000},
+    {"DS_CONTEXTHELP", 0x2000},
+    {"DS_SHELLFONT", 0x0048},
+    // Edit styles.
+    {"ES_LEFT", 0x0000},
+    {"ES_CENTER", 0x0001},
+    {"ES_RIGHT", 0x0002},
+    {"ES_MULTILINE", 0x0004},
+    {"ES_UPPERCASE", 0x0008},
+    {"ES_LOWERCASE", 0x0010},
+    {"ES_PASSWORD", 0x0020},
+    {"ES_AUTOVSCROLL", 0x0040},
+    {"ES_AUTOHSCROLL", 0x0080},
+    {"ES_NOHIDESEL", 0x0100},
+    {"ES_OEMCONVERT", 0x0400},
+    {"ES_READONLY", 0x0800},
+    {"ES_WANTRETURN", 0x1000},
+    {"ES_NUMBER", 0x2000},
+    // Static styles.
+    {"SS_LEFT", 0x0000},
+    {"SS_CENTER", 0x0001},
+    {"SS_RIGHT", 0x0002},
+    {"SS_ICON", 0x0003},
+    {"SS_BLACKRECT", 0x0004},
+    {"SS_GRAYRECT", 0x0005},
+    {"SS_WHITERECT", 0x0006},
+    {"SS_BLACKFRAME", 0x0007},
+    {"SS_GRAYFRAME", 0x0008},
+    {"SS_WHITEFRAME", 0x0009},
+    {"SS_SIMPLE", 0x000B},
+    {"SS_LEFTNOWORDWRAP", 0x000C},
+    {"SS_ETCHEDHORZ", 0x0010},
+    {"SS_ETCHEDVERT", 0x0011},
+    {"SS_ETCHEDFRAME", 0x0012},
+    {"SS_NOPREFIX", 0x0080},
+    {"SS_NOTIFY", 0x0100},
+    {"SS_CENTERIMAGE", 0x0200},
+    {"SS_RIGHTJUST", 0x0400},
+    {"SS_SUNKEN", 0x1000},
+    // Button styles.
+    {"BS_PUSHBUTTON", 0x0000},
+    {"BS_DEFPUSHBUTTON", 0x0001},
+    {"BS_CHECKBOX", 0x0002},
+    {"BS_AUTOCHECKBOX", 0x0003},
+    {"BS_RADIOBUTTON", 0x0004},
+    {"BS_3STATE", 0x0005},
+    {"BS_AUTO3STATE", 0x0006},
+    {"BS_GROUPBOX", 0x0007},
+    {"BS_AUTORADIOBUTTON", 0x0009},
+    {"BS_LEFTTEXT", 0x0020},
+    {"BS_LEFT", 0x0100},
+    {"BS_RIGHT", 0x0200},
+    {"BS_CENTER", 0x0300},
+    {"BS_TOP", 0x0400},
+    {"BS_BOTTOM", 0x0800},
+    {"BS_VCENTER", 0x0C00},
+    {"BS_MULTILINE", 0x2000},
+    {"BS_NOTIFY", 0x4000},
+    {"BS_FLAT", 0x8000},
+    // Languages (MAKELANGID parts).
+    {"LANG_NEUTRAL", 0x00},
+    {"LANG_ENGLISH", 0x09},
+    {"LANG_GERMAN", 0x07},
+    {"LANG_RUSSIAN", 0x19},
+    {"LANG_UKRAINIAN", 0x22},
+    {"SUBLANG_NEUTRAL", 0x00},
+    {"SUBLANG_DEFAULT", 0x01},
+    {"SUBLANG_SYS_DEFAULT", 0x02},
+    {"SUBLANG_ENGLISH_US", 0x01},
+    {"SUBLANG_RUSSIAN_RUSSIA", 0x01},
+    // Ids.
+    {"IDOK", 1},
+    {"IDCANCEL", 2},
+    {"IDC_STATIC", 0xFFFFFFFF},
+    {"VS_VERSION_INFO", 1},
+    // Font values.
+    {"FW_DONTCARE", 0},
+    {"FW_NORMAL", 400},
+    {"FW_BOLD", 700},
+    {"FALSE", 0},
+    {"TRUE", 1},
+    {"ANSI_CHARSET", 0},
+    {"DEFAULT_CHARSET", 1},
+    {"RUSSIAN_CHARSET", 204},
+};
+
+constexpr uint32_t STYLE_WS_CHILD_VISIBLE = 0x50000000;
+constexpr uint32_t STYLE_WS_POPUP = 0x80000000;
+constexpr uint32_t STYLE_WS_BORDER = 0x00800000;
+constexpr uint32_t STYLE_WS_SYSMENU = 0x00080000;
+constexpr uint32_t STYLE_WS_CAPTION = 0x00C00000;
+constexpr uint32_t STYLE_WS_GROUP = 0x00020000;
+constexpr uint32_t STYLE_WS_TABSTOP = 0x00010000;
+constexpr uint32_t STYLE_DS_SETFONT = 0x0040;
+constexpr int DEFAULT_CHARSET_VALUE = 1;
+
+// The shorthand control statements: the class they make, the style they get
+// when none is written, and the style a written one is added to.
+struct ControlStatement {
+  const char* keyword;
+  const char* className;
+  uint32_t defaultStyle;
+  uint32_t baseStyle;
+  bool hasText;
+};
+
+constexpr ControlStatement CONTROL_STATEMENTS[] = {
+    {"LTEXT", "STATIC", 0x0000 | STYLE_WS_GROUP, 0x0000, true},
+    {"CTEXT", "STATIC", 0x0001 | STYLE_WS_GROUP, 0x0001, true},
+    {"RTEXT", "STATIC", 0x0002 | STYLE_WS_GROUP, 0x0002, true},
+    {"EDITTEXT", "EDIT", STYLE_WS_BORDER | STYLE_WS_TABSTOP, STYLE_WS_BORDER | STYLE_WS_TABSTOP,
+     false},
+    {"GROUPBOX", "BUTTON", 0x0007, 0x0007, true},
+    {"PUSHBUTTON", "BUTTON", 0x0000 | STYLE_WS_TABSTOP, 0x0000 | STYLE_WS_TABSTOP, true},
+    {"DEFPUSHBUTTON", "BUTTON", 0x0001 | STYLE_WS_TABSTOP, 0x0001 | STYLE_WS_TABSTOP, true},
+};
+
+// Predefined classes are stored as atoms in a compiled template, so their
+// spelling carries no meaning; the layer knows them in upper case.
+constexpr const char* PREDEFINED_CLASSES[] = {"BUTTON",  "EDIT",      "STATIC",
+                                              "LISTBOX", "SCROLLBAR", "COMBOBOX"};
+
+enum TokenKind { TOKEN_END, TOKEN_NAME, TOKEN_NUMBER, TOKEN_STRING, TOKEN_PUNCT };
+
+struct Token {
+  TokenKind kind;
+  std::string text;  // the name, the punctuation, or the string's value
+  uint32_t value;    // numbers
+  std::string where;
+};
+
+struct Reader {
+  std::vector<std::string> includeDirs;
+  std::map<std::string, std::vector<Token>> macros;
+  std::set<std::string> onceFiles;
+  std::vector<Token> tokens;
+  bool utf8;  // #pragma code_page(65001) seen
+  std::string error;
+};
+
+bool Fail(Reader& reader, const std::string& where, const std::string& message) {
+  if (reader.error.empty()) {
+    reader.error = where + ": " + message;
+  }
+  return false;
+}
+
+std::string UpperCase(std::string text) {
+  for (char& c : text) {
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  return text;
+}
+
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+bool ReadWholeFile(const std::string& path, std::string* text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    return false;
+  }
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  *text = buffer.str();
+  return !in.bad();
+}
+
+// Blanks out comments, keeping line breaks so that line numbers stay right.
+// Strings are left alone, so an address in a text survives.
+std::string StripComments(const std::string& text) {
+  std::string out = text;
+  size_t i = 0;
+  bool inString = false;
+  while (i < out.size()) {
+    char c = out[i];
+    if (inString) {
+      if (c == '\\' && i + 1 < out.size() && out[i + 1] != '\n') {
+        i += 2;
+        continue;
+      }
+      if (c == '"' || c == '\n') {
+        inString = false;
+      }
+      ++i;
+    } else if (c == '"') {
+      inString = true;
+      ++i;
+    } else if (c == '/' && i + 1 < out.size() && out[i + 1] == '/') {
+      while (i < out.size() && out[i] != '\n') {
+        out[i++] = ' ';
+      }
+    } else if (c == '/' && i + 1 < out.size() && out[i + 1] == '*') {
+      out[i++] = ' ';
+      out[i++] = ' ';
+      while (i < out.size() && !(out[i] == '*' && i + 1 < out.size() && out[i + 1] == '/')) {
+        if (out[i] != '\n') {
+          out[i] = ' ';
+        }
+        ++i;
+      }
+      if (i < out.size()) {
+        out[i++] = ' ';
+        out[i++] = ' ';
+      }
+    } else {
+      ++i;
+    }
+  }
+  return out;
+}
+
+bool IsNameStart(char c) {
+  return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+}
+bool IsNameChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+// Splits one line into tokens. Strings take RC's "" for a quote and the
+// escapes \n \t \r \a \\ \".
+bool ScanLine(Reader& reader, const std::string& line, const std::string& where,
+              std::vector<Token>* out) {
+  size_t i = 0;
+  while (i < line.size()) {
+    char c = line[i];
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') {
+      ++i;
+    } else if (c == '"') {
+      std::string value;
+      ++i;
+      bool closed = false;
+      while (i < line.size()) {
+        char s = line[i];
+        if (s == '"') {
+          if (i + 1 < line.size() && line[i + 1] == '"') {
+            value += '"';
+            i += 2;
+            continue;
+          }
+          closed = true;
+          ++i;
+          break;
+        }
+        if (s == '\\') {
+          if (i + 1 >= line.size()) {
+            break;
+          }
+          char e = line[i + 1];
+          switch (e) {
+            case 'n':
+              value += '\n';
+              break;
+            case 't':
+              value += '\t';
+              break;
+            case 'r':
+              value += '\r';
+              break;
+            case 'a':
+              value += '\a';
+              break;
+            case '\\':
+              value += '\\';
+              break;
+            case '"':
+              value += '"';
+              break;
+            default:
+              return Fail(reader, where, std::string("unsupported escape \\") + e + " in a text");
+          }
+          i += 2;
+          continue;
+        }
+        value += s;
+        ++i;
+      }
+      if (!closed) {
+        return Fail(reader, where, "text without its closing quote");
+      }
+      bool ascii = std::all_of(value.begin(), value.end(),
+                               [](char v) { return static_cast<unsigned char>(v) < 0x80; });
+      if (!ascii && !reader.utf8) {
+        return Fail(reader, where, "a text outside ASCII needs #pragma code_page(65001) first");
+      }
+      out->push_back({TOKEN_STRING, value, 0, where});
+    } else if (std::isdigit(static_cast<unsigned char>(c))) {
+      size_t start = i;
+      uint64_t value = 0;
+      bool hex = c == '0' && i + 1 < line.size() && (line[i + 1] == 'x' || line[i + 1] == 'X');
+      if (hex) {
+        i += 2;
+        if (i >= line.size() || !std::isxdigit(static_cast<unsigned char>(line[i]))) {
+          return Fail(reader, where, "hexadecimal number without digits");
+        }
+      }
+      while (i < line.size() && (hex ? std::isxdigit(static_cast<unsigned char>(line[i]))
+                                     : std::isdigit(static_cast<unsigned char>(line[i])))) {
+        char d = line[i];
+        int digit = std::isdigit(static_cast<unsigned char>(d))
+                        ? d - '0'
+                        : std::tolower(static_cast<unsigned char>(d)) - 'a' + 10;
+        value = value * (hex ? 16 : 10) + static_cast<uint64_t>(digit);
+        if (value > 0xFFFFFFFFull) {
+          return Fail(reader, where,
+                      "number " + line.substr(start, i + 1 - start) + "... does not fit 32 bits");
+        }
+        ++i;
+      }
+      while (i < line.size() &&
+             (line[i] == 'L' || line[i] == 'l' || line[i] == 'U' || line[i] == 'u')) {
+        ++i;
+      }
+      if (i < line.size() && IsNameChar(line[i])) {
+        return Fail(reader, where, "malformed number " + line.substr(start, i + 1 - start));
+      }
+      out->push_back(
+          {TOKEN_NUMBER, line.substr(start, i - start), static_cast<uint32_t>(value), where});
+    } else if (IsNameStart(c)) {
+      size_t start = i;
+      while (i < line.size() && IsNameChar(line[i])) {
+        ++i;
+      }
+      out->push_back({TOKEN_NAME, line.substr(start, i - start), 0, where});
+    } else if (std::strchr(",|&+-~(){}", c) != nullptr) {
+      out->push_back({TOKEN_PUNCT, std::string(1, c), 0, where});
+      ++i;
+    } else {
+      std::string shown =
+          static_cast<unsigned char>(c) < 0x80 ? std::string(1, c) : "non-ASCII byte";
+      return Fail(reader, where, "unexpected character '" + shown + "' outside a text");
+    }
+  }
+  return true;
+}
+
+// Appends a token, replacing #define names by their definitions (which may
+// use further names) at the place of use.
+bool EmitToken(Reader& reader, const Token& token, int depth) {
+  if (token.kind == TOKEN_NAME) {
+    auto macro = reader.macros.find(token.text);
+    if (macro != reader.macros.end()) {
+      if (depth >= MAX_MACRO_DEPTH) {
+        return Fail(reader, token.where, "#define " + token.text + " refers to itself");
+      }
+      for (Token expanded : macro->second) {
+        expanded.where = token.where;
+        if (!EmitToken(reader, expanded, depth + 1)) {
+          return false;
+        }
+      }
+      return true;
+    }
+  }
+  reader.tokens.push_back(token);
+  return true;
+}
+
+bool ReadText(Reader& reader, const std::string& text, const std::string& name, int depth);
+
+bool IncludeFile(Reader& reader, const std::string& file, const std::string& fromName,
+                 const std::string& where, int depth) {
+  if (depth >= MAX_INCLUDE_DEPTH) {
+    return Fail(reader, where, "#include nested too deeply");
+  }
+  std::vector<std::string> candidates;
+  if (!file.empty() && file[0] == '/') {
+    candidates.push_back(file);
+  } else {
+    candidates.push_back(FolderOf(fromName) + "/" + file);
+    for (const std::string& dir : reader.includeDirs) {
+      candidates.push_back(dir + "/" + file);
+    }
+  }
+  for (const std::string& path : candidates) {
+    std::string contents;
+    if (ReadWholeFile(path, &contents)) {
+      if (reader.onceFiles.count(path) != 0) {
+        return true;
+      }
+      return ReadText(reader, contents, path, depth + 1);
+    }
+  }
+  return Fail(reader, where, "cannot open included file \"" + file + "\"");
+}
+
+bool ReadDirective(Reader& reader, const std::string& directive, const std::string& name,
+                   const std::string& where, int depth) {
+  size_t i = 1;  // past '#'
+  while (i < directive.size() && std::isspace(static_cast<unsigned char>(directive[i]))) {
+    ++i;
+  }
+  size_t start = i;
+  while (i < directive.size() && IsNameChar(directive[i])) {
+    ++i;
+  }
+  std::string keyword = directive.substr(start, i - start);
+  std::string rest = directive.substr(i);
+  size_t first = rest.find_first_not_of(" \t\r");
+  rest = first == std::string::npos ? std::string() : rest.substr(first);
+  while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back()))) {
+    rest.pop_back();
+  }
+
+  if (keyword == "include") {
+    if (rest.size() >= 2 && rest.front() == '<' && rest.back() == '>') {
+      return true;  // system headers: the converter's own table stands in for them
+    }
+    if (rest.size() >= 2 && rest.front() == '"' && rest.back() == '"') {
+      return IncludeFile(reader, rest.substr(1, rest.size() - 2), name, where, depth);
+    }
+    return Fail(reader, where, "#include needs \"file\" or <file>");
+  }
+  if (keyword == "define") {
+    size_t n = 0;
+    while (n < rest.size() && IsNameChar(rest[n])) {
+      ++n;
+    }
+    if (n == 0 || !IsNameStart(rest[0])) {
+      return Fail(reader, where, "#define needs a name");
+    }
+    if (n < rest.size() && rest[n] == '(') {
+      return Fail(reader, where,
+                  "function-like #define " + rest.substr(0, n) + " is not supported");
+    }
+    std::vector<Token> body;
+    if (!ScanLine(reader, rest.substr(n), where, &body)) {
+      return false;
+    }
+    reader.macros[rest.substr(0, n)] = body;
+    return true;
+  }
+  if (keyword == "undef") {
+    reader.macros.erase(rest);
+    return true;
+  }
+  if (keyword == "pragma") {
+    std::string compact;
+    for (char c : rest) {
+      if (!std::isspace(static_cast<unsigned char>(c))) {
+        compact += c;
+      }
+    }
+    if (compact == "once") {
+      reader.onceFiles.insert(name);
+      return true;
+    }
+    if (compact.rfind("code_page(", 0) == 0) {
+      if (compact == "code_page(65001)") {
+        reader.utf8 = true;
+        return true;
+      }
+      return Fail(reader, where, "only #pragma code_page(65001) (UTF-8) is supported");
+    }
+    return Fail(reader, where, "unsupported #pragma " + rest);
+  }
+  return Fail(reader, where, "unsupported directive #" + keyword);
+}
+
+bool ReadText(Reader& reader, const std::string& text, const std::string& name, int depth) {
+  std::string stripped = StripComments(text);
+  std::istringstream lines(stripped);
+  std::string line;
+  int lineNumber = 0;
+  while (std::getline(lines, line)) {
+    ++lineNumber;
+    std::string where = name + ":" + std::to_string(lineNumber);
+    size_t first = line.find_first_not_of(" \t\r");
+    if (first != std::string::npos && line[first] == '#') {
+      std::string directive = line.substr(first);
+      while (!directive.empty() && directive.back() == '\r') {
+        directive.pop_back();
+      }
+      while (!directive.empty() && directive.back() == '\\' && std::getline(lines, line)) {
+        ++lineNumber;
+        directive.pop_back();
+        directive += line;
+      }
+      if (!ReadDirective(reader, directive, name, where, depth)) {
+        return false;
+      }
+      continue;
+    }
+    std::vector<Token> tokens;
+    if (!ScanLine(reader, line, where, &tokens)) {
+      return false;
+    }
+    for (const Token& token : tokens) {
+      if (!EmitToken(reader, token, 0)) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+// The parser over the token list.
+struct Parser {
+  Reader* reader;
+  size_t next;
+  Token end;
+};
+
+const Token& Peek(Parser& p) {
+  return p.next < p.reader->tokens.size() ? p.reader->tokens[p.next] : p.end;
+}
+
+const Token& Take(Parser& p) {
+  const Token& token = Peek(p);
+  if (p.next < p.reader->tokens.size()) {
+    ++p.next;
+  }
+  return token;
+}
+
+bool Fail(Parser& p, const Token& at, const std::string& message) {
+  return Fail(*p.reader, at.where, message);
+}
+
+std::string Describe(const Token& token) {
+  switch (token.kind) {
+    case TOKEN_END:
+      return "the end of the file";
+    case TOKEN_STRING:
+      return "a text";
+    default:
+      return "'" + token.text + "'";
+  }
+}
+
+bool IsKeyword(const Token& token, const char* keyword) {
+  return token.kind == TOKEN_NAME && UpperCase(token.text) == keyword;
+}
+
+bool IsPunct(const Token& token, const char* punct) {
+  return token.kind == TOKEN_PUNCT && token.text == punct;
+}
+
+bool IsBegin(const Token& token) {
+  return IsKeyword(token, "BEGIN") || IsPunct(token, "{");
+}
+bool IsEnd(const Token& token) {
+  return IsKeyword(token, "END") || IsPunct(token, "}");
+}
+
+bool ExpectComma(Parser& p, const char* what) {
+  const Token& token = Take(p);
+  if (!IsPunct(token, ",")) {
+    return Fail(p, token,
+                std::string("expected ',' before ") + what + ", found " + Describe(token));
+  }
+  return true;
+}
+
+bool ParseOr(Parser& p, uint32_t* value);
+
+bool ParseUnary(Parser& p, uint32_t* value) {
+  const Token& token = Take(p);
+  if (IsPunct(token, "-") || IsPunct(token, "~")) {
+    uint32_t operand = 0;
+    if (!ParseUnary(p, &operand)) {
+      return false;
+    }
+    *value = token.text == "-" ? 0u - operand : ~operand;
+    return true;
+  }
+  if (IsPunct(token, "(")) {
+    if (!ParseOr(p, value)) {
+      return false;
+    }
+    const Token& close = Take(p);
+    if (!IsPunct(close, ")")) {
+      return Fail(p, close, "expected ')', found " + Describe(close));
+    }
+    return true;
+  }
+  if (token.kind == TOKEN_NUMBER) {
+    *value = token.value;
+    return true;
+  }
+  if (token.kind == TOKEN_NAME) {
+    for (const NamedValue& named : NAMES) {
+      if (token.text == named.name) {
+        *value = named.value;
+        return true;
+      }
+    }
+    return Fail(p, token, "unknown name '" + token.text + "': define it or use a number");
+  }
+  return Fail(p, token, "expected a number, found " + Describe(token));
+}
+
+bool ParseAdd(Parser& p, uint32_t* value) {
+  if (!ParseUnary(p, value)) {
+    return false;
+  }
+  while (IsPunct(Peek(p), "+") || IsPunct(Peek(p), "-")) {
+    bool plus = Take(p).text == "+";
+    uint32_t operand = 0;
+    if (!ParseUnary(p, &operand)) {
+      return false;
+    }
+    *value = plus ? *value + operand : *value - operand;
+  }
+  return true;
+}
+
+bool ParseAnd(Parser& p, uint32_t* value) {
+  if (!ParseAdd(p, value)) {
+    return false;
+  }
+  while (IsPunct(Peek(p), "&")) {
+    Take(p);
+    uint32_t operand = 0;
+    if (!ParseAdd(p, &operand)) {
+      return false;
+    }
+    *value &= operand;
+  }
+  return true;
+}
+
+bool ParseOr(Parser& p, uint32_t* value) {
+  if (!ParseAnd(p, value)) {
+    return false;
+  }
+  while (IsPunct(Peek(p), "|")) {
+    Take(p);
+    uint32_t operand = 0;
+    if (!ParseAnd(p, &operand)) {
+      return false;
+    }
+    *value |= operand;
+  }
+  return true;
+}
+
+// A style: "| x" adds to the running value, "NOT x" takes x away.
+bool ParseStyle(Parser& p, uint32_t base, uint32_t* value) {
+  *value = base;
+  while (true) {
+    bool clear = false;
+    if (IsKeyword(Peek(p), "NOT")) {
+      Take(p);
+      clear = true;
+    }
+    uint32_t operand = 0;
+    if (!ParseAnd(p, &operand)) {
+      return false;
+    }
+    *value = clear ? (*value & ~operand) : (*value | operand);
+    if (!IsPunct(Peek(p), "|")) {
+      return true;
+    }
+    Take(p);
+  }
+}
+
+// A signed value that must lie within [low, high].
+bool ParseInt(Parser& p, const char* what, int64_t low, int64_t high, int* value) {
+  const Token& at = Peek(p);
+  uint32_t raw = 0;
+  if (!ParseOr(p, &raw)) {
+    return false;
+  }
+  int64_t signedValue = static_cast<int32_t>(raw);
+  if (signedValue < low || signedValue > high) {
+    return Fail(p, at,
+                std::string(what) + " " + std::to_string(signedValue) + " is outside " +
+                    std::to_string(low) + ".." + std::to_string(high));
+  }
+  *value = static_cast<int>(signedValue);
+  return true;
+}
+
+bool ParseText(Parser& p, const char* what, std::string* text) {
+  const Token& token = Take(p);
+  if (token.kind != TOKEN_STRING) {
+    return Fail(p, token, std::string("expected ") + what + " in quotes, found " + Describe(token));
+  }
+  if (!FitsCodePage1251(token.text)) {
+    return Fail(
+        p, token,
+        std::string(what) + " \"" + token.text + "\" is not UTF-8 that code page 1251 can hold");
+  }
+  *text = token.text;
+  return true;
+}
+
+bool ParseLanguage(Parser& p, int* language) {
+  int primary = 0;
+  int sub = 0;
+  if (!ParseInt(p, "primary language", 0, 0x3FF, &primary) || !ExpectComma(p, "the sublanguage") ||
+      !ParseInt(p, "sublanguage", 0, 0x3F, &sub)) {
+    return false;
+  }
+  *language = primary | (sub << 10);
+  return true;
+}
+
+// x, y, cx, cy of a dialog or control, as the 16-bit values a template holds.
+bool ParseRect(Parser& p, int* x, int* y, int* cx, int* cy) {
+  return ParseInt(p, "x", -32768, 32767, x) && ExpectComma(p, "y") &&
+         ParseInt(p, "y", -32768, 32767, y) && ExpectComma(p, "the width") &&
+         ParseInt(p, "width", -32768, 32767, cx) && ExpectComma(p, "the height") &&
+         ParseInt(p, "height", -32768, 32767, cy);
+}
+
+std::string ControlClassName(const std::string& written) {
+  std::string upper = UpperCase(written);
+  for (const char* name : PREDEFINED_CLASSES) {
+    if (upper == name) {
+      return upper;
+    }
+  }
+  return written;
+}
+
+// The optional ", exstyle [, helpid]" at the end of a control.
+bool ParseControlTail(Parser& p, RcControl* control) {
+  if (!IsPunct(Peek(p), ",")) {
+    return true;
+  }
+  Take(p);
+  if (!ParseStyle(p, 0, &control->exStyle)) {
+    return false;
+  }
+  if (IsPunct(Peek(p), ",")) {
+    Take(p);
+    uint32_t helpId = 0;
+    return ParseOr(p, &helpId);
+  }
+  return true;
+}
+
+bool ParseControl(Parser& p, RcControl* control) {
+  const Token& keyword = Take(p);
+  control->source = keyword.where;
+  control->exStyle = 0;
+  if (IsKeyword(keyword, "CONTROL")) {
+    std::string className;
+    if (!ParseText(p, "control text", &control->text) || !ExpectComma(p, "the id") ||
+        !ParseInt(p, "control id", INT32_MIN, INT32_MAX, &control->id) ||
+        !ExpectComma(p, "the class") || !ParseText(p, "class name", &className) ||
+        !ExpectComma(p, "the style") || !ParseStyle(p, STYLE_WS_CHILD_VISIBLE, &control->style) ||
+        !ExpectComma(p, "the position") ||
+        !ParseRect(p, &control->x, &control->y, &control->cx, &control->cy)) {
+      return false;
+    }
+    if (className.empty()) {
+      return Fail(p, keyword, "empty class name");
+    }
+    control->className = ControlClassName(className);
+    return ParseControlTail(p, control);
+  }
+  for (const ControlStatement& statement : CONTROL_STATEMENTS) {
+    if (!IsKeyword(keyword, statement.keyword)) {
+      continue;
+    }
+    control->className = statement.className;
+    if (statement.hasText) {
+      if (!ParseText(p, "control text", &control->text) || !ExpectComma(p, "the id")) {
+        return false;
+      }
+    }
+    if (!ParseInt(p, "control id", INT32_MIN, INT32_MAX, &control->id) ||
+        !ExpectComma(p, "the position") ||
+        !ParseRect(p, &control->x, &control->y, &control->cx, &control->cy)) {
+      return false;
+    }
+    control->style = STYLE_WS_CHILD_VISIBLE | statement.defaultStyle;
+    if (IsPunct(Peek(p), ",")) {
+      Take(p);
+      if (!ParseStyle(p, STYLE_WS_CHILD_VISIBLE | statement.baseStyle, &control->style)) {
+        return false;
+      }
+      return ParseControlTail(p, control);
+    }
+    return true;
+  }
+  return Fail(p, keyword, "expected a control statement or END, found " + Describe(keyword));
+}
+
+bool ParseDialog(Parser& p, int resourceId, int language, const Token& at, RcDialog* dialog) {
+  dialog->resourceId = resourceId;
+  dialog->language = language;
+  dialog->exStyle = 0;
+  dialog->hasFont = false;
+  dialog->fontPointSize = 0;
+  dialog->fontWeight = 0;
+  dialog->fontItalic = false;
+  dialog->fontCharset = DEFAULT_CHARSET_VALUE;
+  if (!ParseRect(p, &dialog->x, &dialog->y, &dialog->cx, &dialog->cy)) {
+    return false;
+  }
+  if (IsPunct(Peek(p), ",")) {
+    Take(p);
+    uint32_t helpId = 0;
+    if (!ParseOr(p, &helpId)) {
+      return false;
+    }
+  }
+  bool hasStyle = false;
+  bool hasCaption = false;
+  uint32_t style = 0;
+  while (!IsBegin(Peek(p))) {
+    const Token& option = Take(p);
+    if (IsKeyword(option, "STYLE")) {
+      hasStyle = true;
+      if (!ParseStyle(p, 0, &style)) {
+        return false;
+      }
+    } else if (IsKeyword(option, "EXSTYLE")) {
+      if (!ParseStyle(p, 0, &dialog->exStyle)) {
+        return false;
+      }
+    } else if (IsKeyword(option, "CAPTION")) {
+      hasCaption = true;
+      if (!ParseText(p, "caption", &dialog->caption)) {
+        return false;
+      }
+    } else if (IsKeyword(option, "FONT")) {
+      dialog->hasFont = true;
+      if (!ParseInt(p, "font size", 1, 32767, &dialog->fontPointSize) ||
+          !ExpectComma(p, "the font name") || !ParseText(p, "font name", &dialog->fontName)) {
+        return false;
+      }
+      int italic = 0;
+      if (IsPunct(Peek(p), ",")) {
+        Take(p);
+        if (!ParseInt(p, "font weight", 0, 1000, &dialog->fontWeight)) {
+          return false;
+        }
+        if (IsPunct(Peek(p), ",")) {
+          Take(p);
+          if (!ParseInt(p, "font italic flag", 0, 1, &italic)) {
+            return false;
+          }
+          if (IsPunct(Peek(p), ",")) {
+            Take(p);
+            if (!ParseInt(p, "font character set", 0, 255, &dialog->fontCharset)) {
+              return false;
+            }
+          }
+        }
+      }
+      dialog->fontItalic = italic != 0;
+    } else if (IsKeyword(option, "LANGUAGE")) {
+      if (!ParseLanguage(p, &dialog->language)) {
+        return false;
+      }
+    } else if (IsKeyword(option, "CHARACTERISTICS") || IsKeyword(option, "VERSION")) {
+      uint32_t ignored = 0;
+      if (!ParseOr(p, &ignored)) {
+        return false;
+      }
+    } else {
+      return Fail(p, option, "unsupported dialog statement " + Describe(option));
+    }
+  }
+  Take(p);  // BEGIN
+  // As windres: a popup with border and system menu unless STYLE says
+  // otherwise, and CAPTION and FONT bring their own style bits.
+  dialog->style = hasStyle ? style : (STYLE_WS_POPUP | STYLE_WS_BORDER | STYLE_WS_SYSMENU);
+  if (hasCaption) {
+    dialog->style |= STYLE_WS_CAPTION;
+  }
+  if (dialog->hasFont) {
+    dialog->style |= STYLE_DS_SETFONT;
+  }
+  while (!IsEnd(Peek(p))) {
+    if (Peek(p).kind == TOKEN_END) {
+      return Fail(p, at, "dialog without its END");
+    }
+    RcControl control;
+    if (!ParseControl(p, &control)) {
+      return false;
+    }
+    dialog->controls.push_back(control);
+  }
+  Take(p);  // END
+  return true;
+}
+
+// Skips a VERSIONINFO: its fixed fields up to BEGIN, then the nested blocks.
+bool SkipVersionInfo(Parser& p, const Token& at) {
+  while (!IsBegin(Peek(p))) {
+    if (Take(p).kind == TOKEN_END) {
+      return Fail(p, at, "VERSIONINFO without BEGIN");
+    }
+  }
+  int depth = 0;
+  do {
+    const Token& token = Take(p);
+    if (token.kind == TOKEN_END) {
+      return Fail(p, at, "VERSIONINFO without its END");
+    }
+    if (IsBegin(token)) {
+      ++depth;
+    } else if (IsEnd(token)) {
+      --depth;
+    }
+  } while (depth > 0);
+  return true;
+}
+
+bool ParseFile(Parser& p, RcFile* out) {
+  int language = 0;
+  while (Peek(p).kind != TOKEN_END) {
+    const Token& first = Peek(p);
+    if (IsKeyword(first, "LANGUAGE")) {
+      Take(p);
+      if (!ParseLanguage(p, &language)) {
+        return false;
+      }
+      continue;
+    }
+    if (first.kind == TOKEN_NAME &&
+        std::none_of(std::begin(NAMES), std::end(NAMES),
+                     [&](const NamedValue& n) { return first.text == n.name; })) {
+      return Fail(p, first,
+                  "expected a resource id or LANGUAGE, found '" + first.text +
+                      "' (resource ids must be numbers or #define names)");
+    }
+    Token idToken = first;
+    int resourceId = 0;
+    if (!ParseInt(p, "resource id", 1, 65535, &resourceId)) {
+      return false;
+    }
+    Token type = Take(p);
+    if (IsKeyword(type, "DIALOGEX")) {
+      for (const RcDialog& other : out->dialogs) {
+        if (other.resourceId == resourceId) {
+          return Fail(p, idToken, "dialog " + std::to_string(resourceId) + " defined twice");
+        }
+      }
+      RcDialog dialog;
+      if (!ParseDialog(p, resourceId, language, type, &dialog)) {
+        return false;
+      }
+      out->dialogs.push_back(dialog);
+    } else if (IsKeyword(type, "VERSIONINFO")) {
+      if (!SkipVersionInfo(p, type)) {
+        return false;
+      }
+    } else if (IsKeyword(type, "DIALOG")) {
+      return Fail(p, type, "DIALOG is not supported: write the template as DIALOGEX");
+    } else {
+      return Fail(p, type, "unsupported resource type " + Describe(type));
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ParseRcText(const std::string& text, const std::string& name,
+                 const std::vector<std::string>& includeDirs, RcFile* out, std::string* error) {
+  Reader reader;
+  reader.includeDirs = includeDirs;
+  reader.utf8 = false;
+  out->dialogs.clear();
+  bool ok = ReadText(reader, text, name, 0);
+  if (ok) {
+    Parser parser = {&reader, 0, {TOKEN_END, "", 0, name}};
+    if (!reader.tokens.empty()) {
+      parser.end.where = reader.tokens.back().where;
+    }
+    ok = ParseFile(parser, out);
+  }
+  if (!ok) {
+    *error = reader.error;
+    out->dialogs.clear();
+  }
+  return ok;
+}
+
+bool ParseRcFile(const std::string& path, const std::vector<std::string>& includeDirs, RcFile* out,
+                 std::string* error) {
+  std::string text;
+  if (!ReadWholeFile(path, &text)) {
+    *error = path + ": cannot read the file";
+    return false;
+  }
+  return ParseRcText(text, path, includeDirs, out, error);
+}
