@@ -31,8 +31,11 @@
 //     name, charset or pitch. Italic, underline and strike-out are ignored,
 //     except that DrawTextA underlines a prefixed "&" character. Glyphs are
 //     anti-aliased in grey levels blended with the text colour.
-//   - SYSTEM_FONT is DejaVu Sans Bold with a 16-pixel cell; DEFAULT_GUI_FONT and
-//     ANSI_VAR_FONT are the 8-point dialog font (DejaVu Sans, height -11).
+//   - SYSTEM_FONT is DejaVu Sans Bold with Windows' 16-pixel cell (tmHeight
+//     16, tmAscent 13) but 11-pixel glyphs, since DejaVu is much wider than the
+//     Windows system font. DEFAULT_GUI_FONT and ANSI_VAR_FONT are the 8-point
+//     dialog font (DejaVu Sans, height -11). Height 0 means that size too;
+//     heights beyond 1024 pixels either way are clamped.
 //   - Dotted/dashed pens restart their pattern at the start of each LineTo.
 //   - Hatch lines are one pixel wide with an 8-pixel period, like Windows, but
 //     the exact pixel phase of each hatch style is ours.

@@ -126,7 +126,7 @@ int RoundDiv(int64_t a, int64_t b) {
 // Metrics for a spec when there is no face: the shape of DejaVu Sans.
 GdiFontMetrics EstimateMetrics(const GdiFontSpec& spec) {
   GdiFontMetrics m{};
-  int em = spec.height < 0 ? -spec.height : (spec.height * 6) / 7;
+  int em = spec.height < 0 ? -spec.height : spec.em > 0 ? spec.em : (spec.height * 6) / 7;
   m.height = spec.height < 0 ? em + (em + 2) / 6 : spec.height;
   m.ascent = (m.height * 4) / 5;
   m.descent = m.height - m.ascent;
@@ -153,6 +153,7 @@ bool LoadFace(GdiFontInstance* font) {
   int64_t winDescent = os2->usWinDescent;
   const GdiFontSpec& spec = font->spec;
   int em = spec.height < 0 ? -spec.height
+           : spec.em > 0   ? spec.em
                            : RoundDiv(int64_t{spec.height} * upem, winAscent + winDescent);
   if (em < 1) {
     em = 1;
@@ -162,8 +163,14 @@ bool LoadFace(GdiFontInstance* font) {
     return false;
   }
   GdiFontMetrics& m = font->metrics;
-  m.ascent = RoundDiv(winAscent * em, upem);
-  m.descent = spec.height > 0 ? spec.height - m.ascent : RoundDiv(winDescent * em, upem);
+  // A positive height is the cell, whatever the glyph size inside it.
+  if (spec.height > 0) {
+    m.descent = RoundDiv(winDescent * em, upem);
+    m.ascent = spec.height - m.descent;
+  } else {
+    m.ascent = RoundDiv(winAscent * em, upem);
+    m.descent = RoundDiv(winDescent * em, upem);
+  }
   m.height = m.ascent + m.descent;
   m.internalLeading = m.height - em;
   m.aveCharWidth = RoundDiv(int64_t{os2->xAvgCharWidth} * em, upem);
@@ -186,7 +193,7 @@ GdiFontInstance* GdiFontFor(const GdiFontSpec& spec) {
       freeSlot = freeSlot < 0 ? i : freeSlot;
       continue;
     }
-    if (f->spec.height == spec.height && f->spec.bold == spec.bold) {
+    if (f->spec.height == spec.height && f->spec.bold == spec.bold && f->spec.em == spec.em) {
       f->lastUse = fonts.useCounter;
       return f;
     }

@@ -18,6 +18,9 @@ constexpr int GDI_MAX_COORD = (1 << 27) - 1;
 // SaveDC levels a DC can hold at once.
 constexpr int GDI_MAX_SAVED_STATES = 64;
 
+// Font heights beyond this many pixels either way are clamped to it.
+constexpr int GDI_MAX_FONT_HEIGHT = 1024;
+
 // Hatch brushes repeat every this many pixels in each direction.
 constexpr int GDI_HATCH_PERIOD = 8;
 
@@ -40,6 +43,7 @@ struct GdiBrush {
 struct GdiFontSpec {
   int height;  // Win32 meaning: < 0 character height, > 0 cell height, 0 default
   bool bold;
+  int em;  // glyph size in pixels inside a positive-height cell; 0 = fill the cell
 };
 
 struct GdiObject {

@@ -5,6 +5,7 @@
 // it is in the live set, so a deleted or made-up handle fails cleanly instead
 // of being dereferenced. Stock objects are static and never counted or freed.
 // Depends on gdi_internal.h.
+#include <algorithm>
 #include <unordered_set>
 
 #include "gdi_internal.h"
@@ -31,16 +32,20 @@ GdiObject StockBrush(GdiBrushStyle style, COLORREF colour) {
   return o;
 }
 
-GdiObject StockFont(int height, bool bold) {
+GdiObject StockFont(int height, bool bold, int em) {
   GdiObject o{};
   o.kind = GDI_KIND_FONT;
   o.stock = true;
-  o.font = GdiFontSpec{height, bold};
+  o.font = GdiFontSpec{height, bold, em};
   return o;
 }
 
-// The system font has Windows' 16-pixel cell; the GUI font is 8 point at 96 dpi.
+// The system font has Windows' 16-pixel cell. DejaVu Sans Bold is much wider
+// than the Windows system font, so its glyphs are 11 pixels, not the 14 that
+// would fill the cell: that way a legend line such as "Интеллектуальный =
+// -100%" still fits a 180-pixel box. The GUI font is 8 point at 96 dpi.
 constexpr int SYSTEM_FONT_CELL_HEIGHT = 16;
+constexpr int SYSTEM_FONT_EM = 11;
 constexpr int DIALOG_FONT_HEIGHT = -11;
 
 GdiObject stockObjects[STOCK_OBJECT_COUNT] = {
@@ -56,12 +61,12 @@ GdiObject stockObjects[STOCK_OBJECT_COUNT] = {
     GdiObject{},
     GdiObject{},
     GdiObject{},
-    StockFont(DIALOG_FONT_HEIGHT, false),      // ANSI_VAR_FONT
-    StockFont(SYSTEM_FONT_CELL_HEIGHT, true),  // SYSTEM_FONT
+    StockFont(DIALOG_FONT_HEIGHT, false, 0),                   // ANSI_VAR_FONT
+    StockFont(SYSTEM_FONT_CELL_HEIGHT, true, SYSTEM_FONT_EM),  // SYSTEM_FONT
     GdiObject{},
     GdiObject{},
     GdiObject{},
-    StockFont(DIALOG_FONT_HEIGHT, false),  // DEFAULT_GUI_FONT
+    StockFont(DIALOG_FONT_HEIGHT, false, 0),  // DEFAULT_GUI_FONT
 };
 
 std::unordered_set<GdiObject*>& LiveObjects() {
@@ -206,7 +211,8 @@ HFONT CreateFontA(int cHeight, int, int, int, int cWeight, DWORD, DWORD, DWORD, 
                   DWORD, DWORD, LPCSTR) {
   GdiObject o{};
   o.kind = GDI_KIND_FONT;
-  o.font = GdiFontSpec{cHeight == 0 ? DIALOG_FONT_HEIGHT : cHeight, cWeight >= FW_SEMIBOLD};
+  int height = std::clamp(cHeight, -GDI_MAX_FONT_HEIGHT, GDI_MAX_FONT_HEIGHT);
+  o.font = GdiFontSpec{height == 0 ? DIALOG_FONT_HEIGHT : height, cWeight >= FW_SEMIBOLD, 0};
   return reinterpret_cast<HFONT>(NewObject(o));
 }
 
