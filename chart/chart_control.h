@@ -5,6 +5,8 @@
 // Depends on the rhythm state (model/) and the chart picture (paint_chart.h).
 #pragma once
 
+#include <cstdint>
+
 #include "winapi.h"
 
 enum ChartHotKey {
