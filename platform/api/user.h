@@ -81,6 +81,11 @@ typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 #define SIZE_MINIMIZED 1
 #define SIZE_MAXIMIZED 2
 
+// WM_ACTIVATE states.
+#define WA_INACTIVE 0
+#define WA_ACTIVE 1
+#define WA_CLICKACTIVE 2
+
 #define SC_CLOSE 0xF060
 
 // Edit control messages and notifications.
