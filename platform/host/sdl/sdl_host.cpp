@@ -1,0 +1,358 @@
+// The SDL2 host: the layer's top-level windows as real desktop windows.
+//
+// Pixels go through SDL's window surface (no renderer, no OpenGL): the layer
+// paints in software anyway, and the surface keeps a copy, so the host can
+// show the window again after the server lost its contents without waking the
+// layer. Global hot keys are X11 grabs (x11_hot_keys.cpp) when SDL runs on
+// X11; elsewhere grabHotKey fails and the layer matches key presses itself.
+// Waiting and event translation are in sdl_wait.cpp.
+// Depends on SDL2 (video only) and, on X11, Xlib.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "sdl_host_internal.h"
+#include "x11_hot_keys.h"
+
+SdlHostState sdlHost;
+
+namespace {
+
+// SDL keeps a user pointer per window under a name; ours is the host window.
+constexpr const char* WINDOW_DATA_NAME = "kadenzo.window";
+
+// What shows where the layer's pixels do not reach while a resize is under
+// way: the dialog face colour, so the gap does not flash black.
+constexpr uint8_t GAP_RED = 212;
+constexpr uint8_t GAP_GREEN = 208;
+constexpr uint8_t GAP_BLUE = 200;
+
+void SetHintDefaults() {
+  // Ctrl+C in a terminal or a kill should end the program as for any other;
+  // SDL would turn them into a quit event the program has no use for.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Closing the last window is the program's decision (WM_CLOSE), not SDL's.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // A desktop program must not keep the screen saver away, nor switch off
+  // the desktop's compositor as SDL does for full-screen games.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // The plain X11 (shared memory) framebuffer: an OpenGL-backed one would load
+  // a GL driver for a picture we paint in software, costing start-up and memory.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // A click on an inactive window activates it and reaches the control, as on
+  // Windows.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+}
+
+// SDL's X connection, for waiting on its descriptor together with ours.
+void RememberX11Display(SDL_Window* window) {
+  if (!sdlHost.x11 || sdlHost.x11Display) {
+    return;
+  }
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+    sdlHost.x11Display = info.info.x11.display;
+  }
+}
+
+// Centred over the owner, kept on the owner's display; centred on the screen
+// when there is no owner.
+void PlaceWindow(HostWindow* owner, int width, int height, int* x, int* y) {
+  *x = SDL_WINDOWPOS_CENTERED;
+  *y = SDL_WINDOWPOS_CENTERED;
+  if (!owner) {
+    return;
+  }
+  int ownerX = 0;
+  int ownerY = 0;
+  int ownerWidth = 0;
+  int ownerHeight = 0;
+  SDL_GetWindowPosition(owner->window, &ownerX, &ownerY);
+  SDL_GetWindowSize(owner->window, &ownerWidth, &ownerHeight);
+  *x = ownerX + (ownerWidth - width) / 2;
+  *y = ownerY + (ownerHeight - height) / 2;
+  SDL_Rect usable;
+  const int display = SDL_GetWindowDisplayIndex(owner->window);
+  if (display >= 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0) {
+    *x = std::clamp(*x, usable.x, std::max(usable.x, usable.x + usable.w - width));
+    *y = std::clamp(*y, usable.y, std::max(usable.y, usable.y + usable.h - height));
+  }
+}
+
+void WriteError(char* error, size_t errorSize, const char* reason) {
+  if (error && errorSize > 0) {
+    std::snprintf(error, errorSize, "cannot open a window: no display is reachable (%s)", reason);
+  }
+}
+
+bool IsSet(const char* name) {
+  const char* value = SDL_getenv(name);
+  return value && *value;
+}
+
+bool Start(char* error, size_t errorSize) {
+  if (sdlHost.started) {
+    return true;
+  }
+  // Unless a driver is asked for by name, only a real display will do: SDL
+  // would otherwise fall back to its off-screen driver and the program would
+  // run with no window anyone can see.
+  const bool driverRequested = IsSet("SDL_VIDEODRIVER");
+  if (!driverRequested && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")) {
+    WriteError(error, errorSize, "neither DISPLAY nor WAYLAND_DISPLAY is set");
+    return false;
+  }
+  SetHintDefaults();
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    char reason[192];
+    std::snprintf(reason, sizeof(reason), "SDL: %s", SDL_GetError());
+    WriteError(error, errorSize, reason);
+    return false;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool offScreen =
+      driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  if (!driver || (offScreen && !driverRequested)) {
+    SDL_Quit();
+    WriteError(error, errorSize, "SDL found only an off-screen video driver");
+    return false;
+  }
+  sdlHost = SdlHostState{};
+  sdlHost.started = true;
+  sdlHost.x11 = std::strcmp(driver, "x11") == 0;
+  if (sdlHost.x11) {
+    // Without a second connection the program still runs; hot keys then
+    // act only while its window has the keyboard (grabHotKey fails).
+    HotKeysOpen();
+  }
+  SDL_StartTextInput();
+  return true;
+}
+
+void DestroyHostWindow(HostWindow* window);
+
+void Stop() {
+  if (!sdlHost.started) {
+    return;
+  }
+  while (sdlHost.windows) {
+    DestroyHostWindow(sdlHost.windows);
+  }
+  HotKeysClose();
+  SDL_Quit();
+  sdlHost = SdlHostState{};
+}
+
+HostWindow* CreateHostWindow(const char* title, int clientWidth, int clientHeight, bool resizable,
+                             HostWindow* owner) {
+  if (!sdlHost.started) {
+    return nullptr;
+  }
+  const int width = std::max(1, clientWidth);
+  const int height = std::max(1, clientHeight);
+  int x = 0;
+  int y = 0;
+  PlaceWindow(owner, width, height, &x, &y);
+  Uint32 flags = SDL_WINDOW_HIDDEN;
+  if (resizable) {
+    flags |= SDL_WINDOW_RESIZABLE;
+  }
+  SDL_Window* sdlWindow = SDL_CreateWindow(title ? title : "", x, y, width, height, flags);
+  if (!sdlWindow) {
+    return nullptr;
+  }
+  HostWindow* window = new HostWindow{sdlWindow, owner, sdlHost.windows, false, 0, 0};
+  sdlHost.windows = window;
+  SDL_SetWindowData(sdlWindow, WINDOW_DATA_NAME, window);
+  if (owner) {
+    // Transient for its owner on X11: the window manager keeps it above the
+    // owner and out of the task bar, as Windows does with owned windows.
+    SDL_SetWindowModalFor(sdlWindow, owner->window);
+  }
+  RememberX11Display(sdlWindow);
+  return window;
+}
+
+void DestroyHostWindow(HostWindow* window) {
+  if (!window) {
+    return;
+  }
+  HostWindow** link = &sdlHost.windows;
+  while (*link && *link != window) {
+    link = &(*link)->next;
+  }
+  if (!*link) {
+    return;  // not ours, or destroyed already
+  }
+  *link = window->next;
+  for (HostWindow* other = sdlHost.windows; other; other = other->next) {
+    if (other->owner == window) {
+      other->owner = nullptr;
+    }
+  }
+  // Closing a message box hands the keyboard back to its owner, as Windows
+  // activates the owner; without this X would leave no window focused when
+  // no window manager is running. Pumping first brings SDL's idea of the
+  // focus up to date; the events stay queued.
+  SDL_PumpEvents();
+  if (window->owner && window->owner->shown && SDL_GetKeyboardFocus() == window->window) {
+    SDL_SetWindowInputFocus(window->owner->window);
+  }
+  SDL_DestroyWindow(window->window);
+  delete window;
+}
+
+void SetMinimumClientSize(HostWindow* window, int width, int height) {
+  if (window) {
+    SDL_SetWindowMinimumSize(window->window, std::max(1, width), std::max(1, height));
+  }
+}
+
+void CopyPixels(SDL_Surface* surface, const uint32_t* pixels, int width, int height,
+                int stridePixels) {
+  const int copyWidth = std::min(width, surface->w);
+  const int copyHeight = std::min(height, surface->h);
+  if (copyWidth > 0 && copyHeight > 0) {
+    SDL_ConvertPixels(copyWidth, copyHeight, SDL_PIXELFORMAT_RGB888, pixels,
+                      stridePixels * static_cast<int>(sizeof(uint32_t)), surface->format->format,
+                      surface->pixels, surface->pitch);
+  }
+  const Uint32 gap = SDL_MapRGB(surface->format, GAP_RED, GAP_GREEN, GAP_BLUE);
+  if (copyWidth < surface->w) {
+    const SDL_Rect right = {std::max(0, copyWidth), 0, surface->w - std::max(0, copyWidth),
+                            surface->h};
+    SDL_FillRect(surface, &right, gap);
+  }
+  if (copyHeight < surface->h) {
+    const SDL_Rect bottom = {0, std::max(0, copyHeight), surface->w,
+                             surface->h - std::max(0, copyHeight)};
+    SDL_FillRect(surface, &bottom, gap);
+  }
+}
+
+void Present(HostWindow* window, const uint32_t* pixels, int width, int height, int stridePixels) {
+  if (!window || !pixels || width < 0 || height < 0 || stridePixels < width) {
+    return;
+  }
+  SDL_Surface* surface = SDL_GetWindowSurface(window->window);
+  if (!surface) {
+    return;
+  }
+  CopyPixels(surface, pixels, width, height, stridePixels);
+  window->presentedWidth = surface->w;
+  window->presentedHeight = surface->h;
+  if (!window->shown) {
+    window->shown = true;
+    const bool ownerHasKeyboard = window->owner && SDL_GetKeyboardFocus() == window->owner->window;
+    SDL_ShowWindow(window->window);
+    // A message box of the active program takes the keyboard, as on Windows;
+    // one raised by a global hot key while another program is in front does
+    // not steal it.
+    if (ownerHasKeyboard) {
+      SDL_SetWindowInputFocus(window->window);
+    }
+  }
+  SDL_UpdateWindowSurface(window->window);
+}
+
+void LocalTime(SYSTEMTIME* time) {
+  timespec now = {};
+  clock_gettime(CLOCK_REALTIME, &now);
+  tm local = {};
+  localtime_r(&now.tv_sec, &local);
+  time->wYear = static_cast<WORD>(local.tm_year + 1900);
+  time->wMonth = static_cast<WORD>(local.tm_mon + 1);
+  time->wDayOfWeek = static_cast<WORD>(local.tm_wday);
+  time->wDay = static_cast<WORD>(local.tm_mday);
+  time->wHour = static_cast<WORD>(local.tm_hour);
+  time->wMinute = static_cast<WORD>(local.tm_min);
+  time->wSecond = static_cast<WORD>(local.tm_sec);
+  time->wMilliseconds = static_cast<WORD>(now.tv_nsec / 1000000);
+}
+
+// SDL starts the desktop's opener (xdg-open on Linux) in a grandchild and
+// waits only for the short-lived child, so nothing is left to reap.
+bool OpenAddress(const char* address) {
+  if (!sdlHost.started || !address || !*address) {
+    return false;
+  }
+  return SDL_OpenURL(address) == 0;
+}
+
+bool SetClipboardText(const std::string& utf8) {
+  return sdlHost.started && SDL_SetClipboardText(utf8.c_str()) == 0;
+}
+
+bool GetClipboardText(std::string* utf8) {
+  if (!sdlHost.started || !SDL_HasClipboardText()) {
+    return false;
+  }
+  char* text = SDL_GetClipboardText();
+  if (!text) {
+    return false;
+  }
+  *utf8 = text;
+  SDL_free(text);
+  return true;
+}
+
+bool GrabHotKey(unsigned modifiers, unsigned virtualKey) {
+  return sdlHost.started && HotKeysGrab(modifiers, virtualKey);
+}
+
+void ReleaseHotKey(unsigned modifiers, unsigned virtualKey) {
+  HotKeysRelease(modifiers, virtualKey);
+}
+
+const Host SDL_HOST = {
+    "sdl",
+    Start,
+    Stop,
+    CreateHostWindow,
+    DestroyHostWindow,
+    SetMinimumClientSize,
+    Present,
+    SdlWaitEvent,
+    SdlNowMs,
+    LocalTime,
+    OpenAddress,
+    SetClipboardText,
+    GetClipboardText,
+    GrabHotKey,
+    ReleaseHotKey,
+};
+
+}  // namespace
+
+HostWindow* HostWindowFromSdl(SDL_Window* window) {
+  return window ? static_cast<HostWindow*>(SDL_GetWindowData(window, WINDOW_DATA_NAME)) : nullptr;
+}
+
+bool RestoreWindowPixels(HostWindow* window) {
+  if (!window || !window->shown) {
+    return false;
+  }
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window->window, &width, &height);
+  if (width != window->presentedWidth || height != window->presentedHeight) {
+    return false;
+  }
+  return SDL_UpdateWindowSurface(window->window) == 0;
+}
+
+uint64_t SdlNowMs() {
+  timespec now = {};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+}
+
+const Host* SdlHost() {
+  return &SDL_HOST;
+}

@@ -1,0 +1,29 @@
+// Global hot keys on X11 for the SDL host: passive key grabs on the root
+// window, on a display connection of their own, so that a combination acts
+// whichever application has the keyboard.
+//
+// A grab is made for every combination of the lock modifiers (CapsLock,
+// NumLock, ScrollLock), since X matches a grab's modifier state exactly. The
+// connection's file descriptor is waited on together with SDL's; pending
+// presses are read without blocking. Limits: MAX_HOT_KEYS combinations; one
+// screen (the default root). Depends on Xlib; nothing here touches SDL.
+#pragma once
+
+#include <cstddef>
+
+constexpr size_t MAX_HOT_KEYS = 32;
+
+// Connects to the display named by DISPLAY. False when it is unreachable.
+bool HotKeysOpen();
+// Releases every grab and closes the connection. Safe when not open.
+void HotKeysClose();
+// The connection's file descriptor, -1 when not open.
+int HotKeysFd();
+// Grabs modifiers (MOD_ALT, MOD_CONTROL, MOD_SHIFT, MOD_WIN) + virtualKey.
+// False when not open, the key has no key code on this keyboard, the
+// combination is already ours, the table is full, or another client holds it.
+bool HotKeysGrab(unsigned modifiers, unsigned virtualKey);
+void HotKeysRelease(unsigned modifiers, unsigned virtualKey);
+// Reads what the connection has without blocking; true with the combination
+// of the next grabbed key press. Keyboard mapping changes renew the grabs.
+bool HotKeysNextPress(unsigned* modifiers, unsigned* virtualKey);
