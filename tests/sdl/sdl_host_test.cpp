@@ -133,15 +133,16 @@ class SdlHostTest : public ::testing::Test {
   }
 
   // Gives a host window the keyboard, as a click on it would, and waits until
-  // the host has seen that.
+  // the host has seen that (it may have had it already).
   void Focus(HostWindow* window) {
     XSetInputFocus(probe, XWindowOf(window), RevertToParent, CurrentTime);
     XSync(probe, False);
-    ASSERT_TRUE(WaitFor(
-        [window](const HostEvent& e) {
-          return e.kind == HOST_EVENT_FOCUS && e.window == window && e.x == 1;
-        },
-        nullptr));
+    const uint64_t deadline = host->nowMs() + EVENT_TIMEOUT_MS;
+    HostEvent event;
+    while (SDL_GetKeyboardFocus() != SdlWindowOf(window) && host->nowMs() < deadline) {
+      host->waitEvent(&event, host->nowMs() + 20);
+    }
+    ASSERT_EQ(SDL_GetKeyboardFocus(), SdlWindowOf(window));
   }
 
   uint32_t PixelAt(Window window, int x, int y) {
@@ -464,6 +465,15 @@ TEST_F(SdlHostTest, MouseEventsCarryClientCoordinatesAndClickCounts) {
       [](const HostEvent& e) { return e.kind == HOST_EVENT_MOUSE_MOVE && e.x == 90; }, &event));
   EXPECT_EQ(event.y, 50);
   EXPECT_EQ(event.button & 1, 1);
+
+  // Shift+click: the layer keeps its modifier state from mouse events too.
+  Focus(window);
+  ASSERT_EQ(RunCommand(target + " 10 10 keydown shift click 1 keyup shift"), 0);
+  ASSERT_TRUE(WaitForKind(HOST_EVENT_MOUSE_DOWN, &event));
+  EXPECT_EQ(event.modifiers, static_cast<unsigned>(MOD_SHIFT));
+  ASSERT_EQ(RunCommand(target + " 12 12 click 1"), 0);
+  ASSERT_TRUE(WaitForKind(HOST_EVENT_MOUSE_DOWN, &event));
+  EXPECT_EQ(event.modifiers, 0u);
 }
 
 class HotKeyTest : public SdlHostTest {

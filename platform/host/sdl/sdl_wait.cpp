@@ -85,6 +85,7 @@ bool TranslateText(const SDL_TextInputEvent& sdl, HostEvent* event) {
     return false;
   }
   *event = EmptyEvent(HOST_EVENT_TEXT, window);
+  event->modifiers = ModifiersFromSdl(sdlHost.keyModifiers);
   static_assert(sizeof(event->text) >= sizeof(sdl.text), "host text holds SDL's text");
   std::memcpy(event->text, sdl.text, sizeof(sdl.text));
   event->text[sizeof(event->text) - 1] = '\0';
@@ -100,6 +101,7 @@ bool TranslateButton(const SDL_MouseButtonEvent& sdl, HostEvent* event) {
   }
   *event = EmptyEvent(sdl.type == SDL_MOUSEBUTTONDOWN ? HOST_EVENT_MOUSE_DOWN : HOST_EVENT_MOUSE_UP,
                       window);
+  event->modifiers = ModifiersFromSdl(sdlHost.keyModifiers);
   event->x = sdl.x;
   event->y = sdl.y;
   event->button = sdl.button;
@@ -115,6 +117,7 @@ bool TranslateMotion(const SDL_MouseMotionEvent& sdl, HostEvent* event) {
     return false;
   }
   *event = EmptyEvent(HOST_EVENT_MOUSE_MOVE, window);
+  event->modifiers = ModifiersFromSdl(sdlHost.keyModifiers);
   event->x = sdl.x;
   event->y = sdl.y;
   // Bit n-1 for button n: left bit 0, middle bit 1, right bit 2.
