@@ -1,0 +1,82 @@
+#!/bin/bash
+# Start-up, idle and memory figures of kadenzo against a minimal SDL2 program,
+# both in a private Xvfb (black background, no window manager).
+#   bench/startup/run.sh [build-dir] [idle-seconds] [start-ups]
+# Defaults: build, 30 s of idling, 11 start-ups (the median is reported).
+# Prints the figures and their ratios; the targets are start-up within 1.5x
+# of the minimal program, idle processor use under 0.5 %, and peak memory
+# within 1.5x of the minimal program's plus the font kadenzo loads.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build=${1:-build}
+idle=${2:-30}
+runs=${3:-11}
+
+watch=$build/bench/startup/kadenzo_frame_watch
+minimal=$build/bench/startup/kadenzo_minimal_sdl
+kadenzo=$(find "$build" -maxdepth 3 -type f -name kadenzo -perm -u+x | head -n1)
+for f in "$watch" "$minimal" "$kadenzo"; do
+  if [[ -z "$f" || ! -x "$f" ]]; then
+    echo "missing ${f:-kadenzo}: build $build first (cmake --build $build)" >&2
+    exit 1
+  fi
+done
+
+work=$(mktemp -d /tmp/kadenzo-bench.XXXXXX)
+xvfb_pid=
+cleanup() {
+  if [[ -n "$xvfb_pid" ]]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -br -nolisten tcp -noreset 3>"$work/display" \
+  2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 1 100); do
+  [[ -s "$work/display" ]] && break
+  sleep 0.05
+done
+[[ -s "$work/display" ]] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+unset WAYLAND_DISPLAY
+
+field() { sed -E "s/.*$1=([-0-9.]+).*/\1/" <<<"$2"; }
+
+# Median first-frame time of several start-ups.
+startup_median() {
+  local times=()
+  for _ in $(seq 1 "$runs"); do
+    times+=("$(field first_frame_ms "$("$watch" 0 "$@")")")
+  done
+  printf '%s\n' "${times[@]}" | sort -n | sed -n "$(((runs + 1) / 2))p"
+}
+
+echo "display $DISPLAY, $runs start-ups each, $idle s idle"
+# One start each first, so that both find their libraries in the page cache.
+"$watch" 0 "$minimal" >/dev/null
+"$watch" 0 "$kadenzo" >/dev/null
+
+min_start=$(startup_median "$minimal")
+min_acc_start=$(startup_median "$minimal" --accelerated)
+kz_start=$(startup_median "$kadenzo")
+min_idle=$("$watch" "$idle" "$minimal")
+kz_idle=$("$watch" "$idle" "$kadenzo")
+
+font=$(fc-match -f '%{file}' 'DejaVu Sans:weight=regular' 2>/dev/null || true)
+font_kb=0
+if [[ -n "$font" && -f "$font" ]]; then
+  font_kb=$(($(stat -c %s "$font") / 1024))
+fi
+
+awk -v ms="$min_start" -v mas="$min_acc_start" -v ks="$kz_start" \
+  -v mi="$(field idle_cpu_ms "$min_idle")" -v ki="$(field idle_cpu_ms "$kz_idle")" \
+  -v mr="$(field peak_rss_kb "$min_idle")" -v kr="$(field peak_rss_kb "$kz_idle")" \
+  -v idle="$idle" -v fk="$font_kb" -v font="$font" 'BEGIN {
+  printf "first frame, median:   minimal %.1f ms (accelerated %.1f ms), kadenzo %.1f ms: %.2fx (target 1.5x)\n", ms, mas, ks, ks / ms
+  printf "idle CPU over %d s:    minimal %d ms (%.3f%%), kadenzo %d ms (%.3f%%) (target < 0.5%%)\n", idle, mi, mi / (idle * 10), ki, ki / (idle * 10)
+  printf "peak RSS:              minimal %d KiB, kadenzo %d KiB, font %s %d KiB: %.2fx of minimal + font (target 1.5x)\n", mr, kr, font, fk, kr / (mr + fk)
+}'
