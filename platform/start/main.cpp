@@ -1,0 +1,103 @@
+// The layer's main(): what the Windows run-time start-up does for a GUI
+// program. It picks the host, starts it, calls WinMain and returns its result
+// as the exit code.
+//
+// The host comes from the environment variable KADENZO_HOST ("sdl" or
+// "headless"); without it the SDL host is used when this build has one
+// (KADENZO_HAVE_SDL, defined by the SDL host's library), else the headless
+// host, on which the program runs unseen until it is stopped. The command line
+// after the program name goes to WinMain as one ANSI (CP1251) string.
+// Depends on the host contract, the window core and WinMain from the program.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "api/shell.h"
+#include "gdi/cp1251.h"
+#include "host/host.h"
+#include "user/window_core.h"
+
+namespace {
+
+constexpr size_t HOST_ERROR_SIZE = 256;
+
+const Host* DefaultHost() {
+#ifdef KADENZO_HAVE_SDL
+  return SdlHost();
+#else
+  return HeadlessHost();
+#endif
+}
+
+// The host named by KADENZO_HOST, or nullptr with a complaint printed.
+const Host* ChooseHost() {
+  const char* name = std::getenv("KADENZO_HOST");
+  if (name == nullptr || name[0] == '\0') {
+    return DefaultHost();
+  }
+  if (std::strcmp(name, "headless") == 0) {
+    return HeadlessHost();
+  }
+  if (std::strcmp(name, "sdl") == 0) {
+#ifdef KADENZO_HAVE_SDL
+    return SdlHost();
+#else
+    std::fprintf(stderr, "kadenzo: this build has no SDL host; use KADENZO_HOST=headless\n");
+    return nullptr;
+#endif
+  }
+  std::fprintf(stderr, "kadenzo: unknown KADENZO_HOST \"%s\": use sdl or headless\n", name);
+  return nullptr;
+}
+
+// Windows hands WinMain the command line without the program's name; an
+// argument with a space is quoted so that it reads back as one.
+std::string CommandLine(int argc, char** argv) {
+  std::string line;
+  for (int i = 1; i < argc; ++i) {
+    if (!line.empty()) {
+      line += ' ';
+    }
+    bool quote = std::strchr(argv[i], ' ') != nullptr || argv[i][0] == '\0';
+    if (quote) {
+      line += '"';
+    }
+    line += argv[i];
+    if (quote) {
+      line += '"';
+    }
+  }
+  return Utf8ToCp1251(line);
+}
+
+// Stands for the program's module: WinMain only passes it on.
+char moduleImage;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Host* host = ChooseHost();
+  if (host == nullptr) {
+    return 1;
+  }
+  char error[HOST_ERROR_SIZE] = "";
+  if (!host->start(error, sizeof error)) {
+    std::fprintf(stderr, "kadenzo: the %s host cannot start: %s\n", host->name,
+                 error[0] != '\0' ? error : "no reason given");
+    std::fprintf(stderr,
+                 "kadenzo: without a display, run it on a virtual X server: xvfb-run -a kadenzo\n");
+    return 1;
+  }
+  if (host == HeadlessHost()) {
+    std::fprintf(stderr,
+                 "kadenzo: running on the headless host: nothing is shown; stop it with Ctrl+C\n");
+  }
+  SetCurrentHost(host);
+  std::string commandLine = CommandLine(argc, argv);
+  int result = WinMain(reinterpret_cast<HINSTANCE>(&moduleImage), nullptr, commandLine.data(),
+                       SW_SHOWNORMAL);
+  ResetWindowCore();
+  host->stop();
+  return result;
+}

@@ -1,0 +1,571 @@
+// The message queue: SendMessageA, PostMessageA, the GetMessageA/PeekMessageA
+// loop, TranslateMessageA, DispatchMessageA, and the conversion of host input
+// into window messages.
+//
+// A message is taken in Windows' order: posted messages, then WM_QUIT, then
+// input, then WM_PAINT for windows with something to paint (parents before
+// children), then WM_TIMER for due timers. Paints are merged per window: a
+// window's invalid rectangle only grows until it is painted. When no paint is
+// left, changed top-level windows are presented to the host. GetMessageA then
+// blocks in the host's waitEvent until the next timer is due, so an idle
+// program never spins.
+//
+// Limits: MAX_POSTED_MESSAGES posted and as many input messages, held in
+// rings allocated once; PostMessageA fails and input is dropped beyond them.
+// Text input becomes one WM_CHAR per CP1251 byte (what the code page lacks is
+// dropped); keys go to the focus window; the left button is the only mouse
+// button. Depends on window_private.h, the host and cp1251.h.
+#include <cstring>
+#include <vector>
+
+#include "gdi/cp1251.h"
+#include "window_private.h"
+
+namespace {
+
+// A fixed ring of messages: allocated on first use, never grown, so queueing
+// does not allocate per message.
+struct MessageRing {
+  std::vector<MSG> items;
+  size_t head = 0;
+  size_t count = 0;
+
+  bool Push(const MSG& m) {
+    if (items.empty()) {
+      items.resize(MAX_POSTED_MESSAGES);
+    }
+    if (count == items.size()) {
+      return false;
+    }
+    items[(head + count) % items.size()] = m;
+    ++count;
+    return true;
+  }
+  MSG& At(size_t i) { return items[(head + i) % items.size()]; }
+  void RemoveAt(size_t i) {
+    for (size_t j = i; j + 1 < count; ++j) {
+      At(j) = At(j + 1);
+    }
+    --count;
+  }
+  void Clear() {
+    head = 0;
+    count = 0;
+  }
+};
+
+struct QueueRecord {
+  MessageRing posted;
+  MessageRing input;
+  bool quit = false;
+  int quitCode = 0;
+  POINT cursor = {0, 0};  // screen position of the last mouse event
+};
+
+QueueRecord queue;
+
+// What a GetMessageA/PeekMessageA filter lets through.
+struct Filter {
+  HWND hwnd;  // NULL: everything; (HWND)-1: thread messages only
+  Window* window;
+  UINT first;
+  UINT last;
+};
+
+bool InRange(const Filter& f, UINT message) {
+  return (f.first == 0 && f.last == 0) || (message >= f.first && message <= f.last);
+}
+
+bool ThreadMessagesOnly(const Filter& f) {
+  return f.hwnd == reinterpret_cast<HWND>(static_cast<intptr_t>(-1));
+}
+
+bool Matches(const Filter& f, const MSG& m) {
+  if (!InRange(f, m.message)) {
+    return false;
+  }
+  if (f.hwnd == nullptr) {
+    return true;
+  }
+  if (ThreadMessagesOnly(f)) {
+    return m.hwnd == nullptr;
+  }
+  Window* w = WindowFromHandle(m.hwnd);
+  return w != nullptr && IsSelfOrAncestor(f.window, w);
+}
+
+// Takes the first matching message of a ring. Messages for windows that are
+// gone are dropped on the way.
+bool TakeFrom(MessageRing& ring, const Filter& f, MSG* out, bool remove) {
+  for (size_t i = 0; i < ring.count;) {
+    MSG& m = ring.At(i);
+    if (m.hwnd != nullptr && WindowFromHandle(m.hwnd) == nullptr) {
+      ring.RemoveAt(i);
+      continue;
+    }
+    if (Matches(f, m)) {
+      *out = m;
+      if (remove) {
+        ring.RemoveAt(i);
+      }
+      return true;
+    }
+    ++i;
+  }
+  return false;
+}
+
+DWORD Now() {
+  return static_cast<DWORD>(TheHost()->nowMs());
+}
+
+MSG MakeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  MSG m;
+  m.hwnd = hwnd;
+  m.message = message;
+  m.wParam = wParam;
+  m.lParam = lParam;
+  m.time = Now();
+  m.pt = queue.cursor;
+  return m;
+}
+
+void PushInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  queue.input.Push(MakeMessage(hwnd, message, wParam, lParam));
+}
+
+Window* TopLevelForHostWindow(HostWindow* hostWindow) {
+  if (hostWindow == nullptr) {
+    return nullptr;
+  }
+  for (Window* w : TopLevelWindows()) {
+    if (w->hostWindow == hostWindow && !w->destroying) {
+      return w;
+    }
+  }
+  return nullptr;
+}
+
+// Keyboard input goes to the focus window when it lies in the window the host
+// says has the keyboard, else to that top-level window itself.
+HWND KeyboardTarget(Window* top) {
+  Window* focus = FocusWindow();
+  if (focus != nullptr && (top == nullptr || IsSelfOrAncestor(top, focus))) {
+    return focus->handle;
+  }
+  return top != nullptr ? top->handle : nullptr;
+}
+
+// The deepest visible, enabled window under a point of w's client area that
+// does not call itself transparent (WM_NCHITTEST), or w itself.
+HWND HitTest(HWND hwnd, POINT p, POINT screen) {
+  Window* w = WindowFromHandle(hwnd);
+  if (w == nullptr) {
+    return nullptr;
+  }
+  std::vector<HWND> children;
+  for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) {
+    children.push_back((*it)->handle);
+  }
+  for (HWND childHandle : children) {
+    Window* child = WindowFromHandle(childHandle);
+    if (child == nullptr || child->destroying || (child->style & WS_VISIBLE) == 0 ||
+        (child->style & WS_DISABLED) != 0) {
+      continue;
+    }
+    const RECT& r = child->rect;
+    if (p.x < r.left || p.x >= r.right || p.y < r.top || p.y >= r.bottom) {
+      continue;
+    }
+    LRESULT hit = SendMessageA(childHandle, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
+    child = WindowFromHandle(childHandle);
+    if (child == nullptr || hit == HTTRANSPARENT) {
+      continue;
+    }
+    RECT client = ClientRectInParent(child);
+    return HitTest(childHandle, POINT{p.x - client.left, p.y - client.top}, screen);
+  }
+  return hwnd;
+}
+
+void HandleKey(const HostEvent& e, Window* top, bool down) {
+  SetModifierState(e.modifiers);
+  unsigned vk = e.virtualKey & 0xFF;
+  bool repeat = IsKeyDown(vk);
+  SetKeyDown(vk, down);
+  if (down && PostHotKey(e.modifiers, vk, repeat)) {
+    return;
+  }
+  HWND target = KeyboardTarget(top);
+  if (target == nullptr) {
+    return;
+  }
+  bool system = (e.modifiers & MOD_ALT) != 0 || vk == VK_MENU || vk == VK_F10;
+  UINT message;
+  LPARAM lParam = 1;
+  if (down) {
+    message = system ? WM_SYSKEYDOWN : WM_KEYDOWN;
+    if (repeat) {
+      lParam |= LPARAM{1} << 30;
+    }
+  } else {
+    message = system ? WM_SYSKEYUP : WM_KEYUP;
+    lParam |= (LPARAM{1} << 30) | (LPARAM{1} << 31);
+  }
+  PushInput(target, message, vk, lParam);
+}
+
+// Decodes UTF-8 without allocating; malformed bytes are skipped.
+void HandleText(const HostEvent& e, Window* top) {
+  HWND target = KeyboardTarget(top);
+  if (target == nullptr) {
+    return;
+  }
+  const unsigned char* s = reinterpret_cast<const unsigned char*>(e.text);
+  size_t n = strnlen(e.text, HOST_TEXT_SIZE);
+  for (size_t i = 0; i < n;) {
+    unsigned char c = s[i];
+    char32_t u;
+    size_t length;
+    if (c < 0x80) {
+      u = c;
+      length = 1;
+    } else if ((c & 0xE0) == 0xC0) {
+      u = c & 0x1F;
+      length = 2;
+    } else if ((c & 0xF0) == 0xE0) {
+      u = c & 0x0F;
+      length = 3;
+    } else if ((c & 0xF8) == 0xF0) {
+      u = c & 0x07;
+      length = 4;
+    } else {
+      ++i;
+      continue;
+    }
+    if (i + length > n) {
+      break;
+    }
+    bool good = true;
+    for (size_t k = 1; k < length; ++k) {
+      if ((s[i + k] & 0xC0) != 0x80) {
+        good = false;
+        break;
+      }
+      u = (u << 6) | (s[i + k] & 0x3F);
+    }
+    if (!good) {
+      ++i;
+      continue;
+    }
+    i += length;
+    unsigned char byte;
+    if (UnicodeToCp1251(u, &byte)) {
+      PushInput(target, WM_CHAR, byte, 1);
+    }
+  }
+}
+
+WPARAM MouseKeys() {
+  WPARAM keys = 0;
+  if (IsKeyDown(VK_LBUTTON)) {
+    keys |= MK_LBUTTON;
+  }
+  if (IsKeyDown(VK_SHIFT)) {
+    keys |= MK_SHIFT;
+  }
+  if (IsKeyDown(VK_CONTROL)) {
+    keys |= MK_CONTROL;
+  }
+  return keys;
+}
+
+void HandleMouse(const HostEvent& e, Window* top) {
+  SetModifierState(e.modifiers);
+  if (e.kind != HOST_EVENT_MOUSE_MOVE && e.button != 1) {
+    return;  // only the left button is supported
+  }
+  if (e.kind == HOST_EVENT_MOUSE_DOWN) {
+    SetKeyDown(VK_LBUTTON, true);
+  } else if (e.kind == HOST_EVENT_MOUSE_UP) {
+    SetKeyDown(VK_LBUTTON, false);
+  }
+  if (top == nullptr) {
+    return;
+  }
+  POINT screen{top->rect.left + e.x, top->rect.top + e.y};
+  queue.cursor = screen;
+  HWND target = nullptr;
+  Window* capture = CaptureWindow();
+  if (capture != nullptr) {
+    target = capture->handle;
+  } else {
+    if ((top->style & WS_DISABLED) != 0) {
+      return;  // a disabled window takes no mouse input
+    }
+    target = HitTest(top->handle, POINT{e.x, e.y}, screen);
+  }
+  Window* w = WindowFromHandle(target);
+  if (w == nullptr) {
+    return;
+  }
+  POINT p = screen;
+  ScreenToClient(target, &p);
+  UINT message = WM_MOUSEMOVE;
+  if (e.kind == HOST_EVENT_MOUSE_DOWN) {
+    message = e.clicks >= 2 && (w->windowClass->style & CS_DBLCLKS) != 0 ? WM_LBUTTONDBLCLK
+                                                                         : WM_LBUTTONDOWN;
+  } else if (e.kind == HOST_EVENT_MOUSE_UP) {
+    message = WM_LBUTTONUP;
+  }
+  LPARAM position = MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(p.x)),
+                               static_cast<WORD>(static_cast<SHORT>(p.y)));
+  // Moves merge, as on Windows: only the newest position of a run is kept.
+  if (message == WM_MOUSEMOVE && queue.input.count > 0) {
+    MSG& last = queue.input.At(queue.input.count - 1);
+    if (last.message == WM_MOUSEMOVE && last.hwnd == target) {
+      last.wParam = MouseKeys();
+      last.lParam = position;
+      last.pt = queue.cursor;
+      return;
+    }
+  }
+  PushInput(target, message, MouseKeys(), position);
+}
+
+bool FetchMessage(MSG* msg, const Filter& f, bool remove, bool wait) {
+  const Host* host = TheHost();
+  for (;;) {
+    if (TakeFrom(queue.posted, f, msg, remove)) {
+      return true;
+    }
+    if (queue.quit) {
+      *msg = MakeMessage(nullptr, WM_QUIT, static_cast<WPARAM>(queue.quitCode), 0);
+      if (remove) {
+        queue.quit = false;
+      }
+      return true;
+    }
+    if (TakeFrom(queue.input, f, msg, remove)) {
+      return true;
+    }
+    HostEvent event;
+    if (host->waitEvent(&event, 0)) {
+      HandleHostEvent(event);
+      continue;
+    }
+    if (InRange(f, WM_PAINT) && !ThreadMessagesOnly(f)) {
+      Window* w = NextWindowToPaint(f.hwnd);
+      if (w != nullptr) {
+        *msg = MakeMessage(w->handle, WM_PAINT, 0, 0);
+        return true;
+      }
+    }
+    PresentDirtyWindows();
+    if (InRange(f, WM_TIMER) && TakeDueTimer(f.hwnd, msg, remove)) {
+      msg->time = Now();
+      msg->pt = queue.cursor;
+      return true;
+    }
+    if (!wait) {
+      return false;
+    }
+    uint64_t deadline = InRange(f, WM_TIMER) ? NextTimerDue(f.hwnd) : UINT64_MAX;
+    if (host->waitEvent(&event, deadline)) {
+      HandleHostEvent(event);
+    }
+  }
+}
+
+bool MakeFilter(HWND hwnd, UINT first, UINT last, Filter* f) {
+  f->hwnd = hwnd;
+  f->window = nullptr;
+  f->first = first;
+  f->last = last;
+  if (hwnd != nullptr && !ThreadMessagesOnly(*f)) {
+    f->window = WindowFromHandle(hwnd);
+    if (f->window == nullptr) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Shared with the rest of the core.
+
+void DropMessagesFor(HWND window) {
+  for (MessageRing* ring : {&queue.posted, &queue.input}) {
+    for (size_t i = 0; i < ring->count;) {
+      if (ring->At(i).hwnd == window) {
+        ring->RemoveAt(i);
+      } else {
+        ++i;
+      }
+    }
+  }
+}
+
+void ResetMessageQueue() {
+  queue.posted.Clear();
+  queue.input.Clear();
+  queue.quit = false;
+  queue.quitCode = 0;
+  queue.cursor = POINT{0, 0};
+}
+
+void HandleHostEvent(const HostEvent& e) {
+  Window* top = TopLevelForHostWindow(e.window);
+  switch (e.kind) {
+    case HOST_EVENT_KEY_DOWN:
+      HandleKey(e, top, true);
+      break;
+    case HOST_EVENT_KEY_UP:
+      HandleKey(e, top, false);
+      break;
+    case HOST_EVENT_TEXT:
+      HandleText(e, top);
+      break;
+    case HOST_EVENT_MOUSE_DOWN:
+    case HOST_EVENT_MOUSE_UP:
+    case HOST_EVENT_MOUSE_MOVE:
+      HandleMouse(e, top);
+      break;
+    case HOST_EVENT_RESIZE:
+      if (top != nullptr) {
+        ResizeTopLevelFromHost(top, e.x, e.y);
+      }
+      break;
+    case HOST_EVENT_CLOSE:
+      // The close box of a disabled window (the owner of a modal dialog)
+      // does nothing, as on Windows.
+      if (top != nullptr && (top->style & WS_DISABLED) == 0) {
+        PushInput(top->handle, WM_CLOSE, 0, 0);
+      }
+      break;
+    case HOST_EVENT_EXPOSE:
+      if (top != nullptr) {
+        MarkSurfaceDirty(top);
+      }
+      break;
+    case HOST_EVENT_FOCUS:
+      if (top != nullptr) {
+        ActivateTopLevel(top, e.x != 0);
+      }
+      break;
+    case HOST_EVENT_HOT_KEY:
+      PostHotKey(e.modifiers, e.virtualKey & 0xFF, false);
+      break;
+    case HOST_EVENT_QUIT:
+      PostQuitMessage(0);
+      break;
+    case HOST_EVENT_NONE:
+      break;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// USER32: messages.
+
+LRESULT SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+  Window* w = WindowFromHandle(hWnd);
+  if (w == nullptr) {
+    return 0;
+  }
+  return w->proc(hWnd, Msg, wParam, lParam);
+}
+
+BOOL PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+  if (hWnd != nullptr && WindowFromHandle(hWnd) == nullptr) {
+    return FALSE;
+  }
+  return queue.posted.Push(MakeMessage(hWnd, Msg, wParam, lParam)) ? TRUE : FALSE;
+}
+
+void PostQuitMessage(int nExitCode) {
+  queue.quit = true;
+  queue.quitCode = nExitCode;
+}
+
+BOOL GetMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax) {
+  Filter f;
+  if (lpMsg == nullptr || !MakeFilter(hWnd, wMsgFilterMin, wMsgFilterMax, &f)) {
+    return -1;  // Windows' error result
+  }
+  FetchMessage(lpMsg, f, true, true);
+  return lpMsg->message == WM_QUIT ? FALSE : TRUE;
+}
+
+BOOL PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg) {
+  Filter f;
+  if (lpMsg == nullptr || !MakeFilter(hWnd, wMsgFilterMin, wMsgFilterMax, &f)) {
+    return FALSE;
+  }
+  return FetchMessage(lpMsg, f, (wRemoveMsg & PM_REMOVE) != 0, false) ? TRUE : FALSE;
+}
+
+BOOL TranslateMessage(const MSG* lpMsg) {
+  if (lpMsg == nullptr) {
+    return FALSE;
+  }
+  switch (lpMsg->message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      break;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+      return TRUE;
+    default:
+      return FALSE;
+  }
+  if (lpMsg->message == WM_SYSKEYDOWN) {
+    return TRUE;
+  }
+  // Printable characters come from the host as text; what is left are the
+  // keys whose characters are control codes.
+  WPARAM vk = lpMsg->wParam;
+  WPARAM ch = 0;
+  bool control = GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0;
+  if (vk == VK_BACK || vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE) {
+    ch = vk;
+  } else if (control && vk >= 'A' && vk <= 'Z') {
+    ch = vk - 'A' + 1;
+  }
+  if (ch != 0) {
+    PostMessageA(lpMsg->hwnd, WM_CHAR, ch, lpMsg->lParam & 0xFFFF);
+  }
+  return TRUE;
+}
+
+LRESULT DispatchMessageA(const MSG* lpMsg) {
+  if (lpMsg == nullptr) {
+    return 0;
+  }
+  if (lpMsg->message == WM_TIMER && lpMsg->lParam != 0) {
+    // Only a procedure some SetTimer call gave is called: a WM_TIMER posted by
+    // anyone with a made-up lParam must not jump to it.
+    TIMERPROC proc = TimerProcFor(lpMsg->hwnd, lpMsg->wParam, lpMsg->lParam);
+    if (proc != nullptr) {
+      proc(lpMsg->hwnd, WM_TIMER, lpMsg->wParam, Now());
+    }
+    return 0;
+  }
+  Window* w = WindowFromHandle(lpMsg->hwnd);
+  if (w == nullptr) {
+    return 0;
+  }
+  if (lpMsg->message != WM_PAINT) {
+    return w->proc(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam);
+  }
+  unsigned paints = w->beginPaintCount;
+  LRESULT result = w->proc(lpMsg->hwnd, WM_PAINT, lpMsg->wParam, lpMsg->lParam);
+  // A procedure that ignores WM_PAINT would get it again at once, forever;
+  // what it did not paint is taken as painted.
+  w = WindowFromHandle(lpMsg->hwnd);
+  if (w != nullptr && w->beginPaintCount == paints) {
+    ValidateRect(lpMsg->hwnd, nullptr);
+  }
+  return result;
+}

@@ -1,0 +1,1286 @@
+// Windows: the class table, the handle table, creation and destruction,
+// window longs, text, geometry, visibility, focus, capture, key state and
+// DefWindowProcA.
+//
+// Limits: MAX_WINDOWS live windows; child windows keep to +-WINDOW_COORD_LIMIT
+// pixels; top-level windows have no non-client area (the host draws caption
+// and frame), and z-order is creation order (SetWindowPos ignores z-order).
+// Depends on window_private.h and, lazily, on the standard classes of
+// controls/controls.h.
+#include <algorithm>
+#include <cstring>
+#include <deque>
+
+#include "api/gdi.h"
+#include "api/shell.h"
+#include "controls/controls.h"
+#include "gdi/cp1251.h"
+#include "window_private.h"
+
+namespace {
+
+// As many windows as Windows gives a process by default.
+constexpr int MAX_WINDOWS = 10000;
+
+// Child windows are kept within 16-bit coordinates, which is also what
+// WM_SIZE and WM_MOVE can carry.
+constexpr int WINDOW_COORD_LIMIT = 32767;
+
+// Extra bytes a class may ask for per window.
+constexpr int MAX_WINDOW_EXTRA = 1024;
+
+// Atoms of registered classes start here, as Windows' string atoms do.
+constexpr ATOM FIRST_CLASS_ATOM = 0xC000;
+
+// Default tracking size of a top-level window (Windows 10's SM_CXMINTRACK and
+// SM_CYMINTRACK), used when WM_GETMINMAXINFO leaves it alone.
+constexpr int DEFAULT_MIN_TRACK_WIDTH = 136;
+constexpr int DEFAULT_MIN_TRACK_HEIGHT = 39;
+
+// Size given to a top-level window created with CW_USEDEFAULT.
+constexpr int DEFAULT_WINDOW_WIDTH = 640;
+constexpr int DEFAULT_WINDOW_HEIGHT = 480;
+
+constexpr uint32_t SLOT_MASK = 0xFFFF;
+constexpr uint32_t GENERATION_LIMIT = 0x7FFF;
+
+struct CoreRecord {
+  std::vector<Window*> slots{nullptr};  // slot 0 is never used
+  std::vector<uint16_t> generations{0};
+  std::vector<uint32_t> freeSlots;
+  std::deque<WindowClass> classes;  // a deque keeps records in place as it grows
+  std::vector<Window*> topLevels;
+  int liveWindows = 0;
+  Window* focus = nullptr;
+  Window* capture = nullptr;
+  Window* active = nullptr;
+  uint8_t keys[256] = {};  // 0x80: down, 0x01: toggled
+  bool standardClassesRegistered = false;
+};
+
+CoreRecord core;
+
+bool EqualNoCase(const std::string& a, const char* b) {
+  size_t n = std::strlen(b);
+  if (a.size() != n) {
+    return false;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]);
+    unsigned char y = static_cast<unsigned char>(b[i]);
+    if (x >= 'a' && x <= 'z') {
+      x = static_cast<unsigned char>(x - 'a' + 'A');
+    }
+    if (y >= 'a' && y <= 'z') {
+      y = static_cast<unsigned char>(y - 'a' + 'A');
+    }
+    if (x != y) {
+      return false;
+    }
+  }
+  return true;
+}
+
+const WindowClass* FindClass(LPCSTR name) {
+  if (name == nullptr) {
+    return nullptr;
+  }
+  if (IS_INTRESOURCE(name)) {
+    ATOM atom = static_cast<ATOM>(reinterpret_cast<uintptr_t>(name));
+    for (const WindowClass& c : core.classes) {
+      if (c.atom == atom) {
+        return &c;
+      }
+    }
+    return nullptr;
+  }
+  for (const WindowClass& c : core.classes) {
+    if (EqualNoCase(c.name, name)) {
+      return &c;
+    }
+  }
+  return nullptr;
+}
+
+HWND AllocateHandle(Window* w) {
+  uint32_t slot;
+  if (!core.freeSlots.empty()) {
+    slot = core.freeSlots.back();
+    core.freeSlots.pop_back();
+  } else {
+    slot = static_cast<uint32_t>(core.slots.size());
+    core.slots.push_back(nullptr);
+    core.generations.push_back(0);
+  }
+  uint16_t generation = static_cast<uint16_t>(core.generations[slot] % GENERATION_LIMIT + 1);
+  core.generations[slot] = generation;
+  core.slots[slot] = w;
+  uintptr_t value = (uintptr_t{generation} << 16) | slot;
+  return reinterpret_cast<HWND>(value);
+}
+
+void FreeHandle(HWND handle) {
+  uint32_t slot = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handle) & SLOT_MASK);
+  core.slots[slot] = nullptr;
+  core.freeSlots.push_back(slot);
+}
+
+int Clamp(int v, int low, int high) {
+  return v < low ? low : (v > high ? high : v);
+}
+
+LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return SendMessageA(hwnd, message, wParam, lParam);
+}
+
+void RemoveFrom(std::vector<Window*>& list, Window* w) {
+  auto it = std::find(list.begin(), list.end(), w);
+  if (it != list.end()) {
+    list.erase(it);
+  }
+}
+
+void MarkDestroying(Window* w) {
+  w->destroying = true;
+  for (Window* child : w->children) {
+    MarkDestroying(child);
+  }
+}
+
+// WM_DESTROY goes to the window first and then to its children, as on Windows.
+void SendDestroyMessages(HWND hwnd) {
+  Window* w = WindowFromHandle(hwnd);
+  if (w == nullptr) {
+    return;
+  }
+  if (w->created) {
+    Send(hwnd, WM_DESTROY, 0, 0);
+  }
+  w = WindowFromHandle(hwnd);
+  if (w == nullptr) {
+    return;
+  }
+  std::vector<HWND> children;
+  for (Window* child : w->children) {
+    children.push_back(child->handle);
+  }
+  for (HWND child : children) {
+    SendDestroyMessages(child);
+  }
+}
+
+// WM_NCDESTROY goes to the children before their parent; then the record goes.
+void FreeWindowTree(HWND hwnd) {
+  Window* w = WindowFromHandle(hwnd);
+  if (w == nullptr) {
+    return;
+  }
+  std::vector<HWND> children;
+  for (Window* child : w->children) {
+    children.push_back(child->handle);
+  }
+  for (HWND child : children) {
+    FreeWindowTree(child);
+  }
+  w = WindowFromHandle(hwnd);
+  if (w == nullptr) {
+    return;
+  }
+  if (w->created) {
+    Send(hwnd, WM_NCDESTROY, 0, 0);
+  }
+  w = WindowFromHandle(hwnd);
+  if (w == nullptr) {
+    return;
+  }
+  // Whatever a WM_NCDESTROY handler created under the window goes too.
+  while (!w->children.empty()) {
+    FreeWindowTree(w->children.back()->handle);
+  }
+  DropMessagesFor(hwnd);
+  DropTimersAndHotKeysFor(hwnd);
+  if (core.focus == w) {
+    core.focus = nullptr;
+  }
+  if (core.capture == w) {
+    core.capture = nullptr;
+  }
+  if (core.active == w) {
+    core.active = nullptr;
+  }
+  if (w->parent != nullptr) {
+    RemoveFrom(w->parent->children, w);
+  } else {
+    RemoveFrom(core.topLevels, w);
+    for (Window* other : core.topLevels) {
+      if (other->owner == w) {
+        other->owner = nullptr;
+      }
+    }
+    DestroyWindowSurface(w);
+    if (w->hostWindow != nullptr) {
+      TheHost()->destroyWindow(w->hostWindow);
+    }
+  }
+  FreeHandle(hwnd);
+  --core.liveWindows;
+  delete w;
+}
+
+// Asks the window for its tracking limits and keeps them as client sizes.
+void QueryMinMax(HWND hwnd) {
+  Window* w = WindowFromHandle(hwnd);
+  if (w == nullptr || !IsTopLevel(w)) {
+    return;
+  }
+  MINMAXINFO info = {};
+  info.ptMaxSize = POINT{SCREEN_WIDTH + NONCLIENT_WIDTH, SCREEN_HEIGHT + NONCLIENT_HEIGHT};
+  info.ptMaxPosition = POINT{-NONCLIENT_WIDTH / 2, -NONCLIENT_WIDTH / 2};
+  info.ptMinTrackSize = POINT{DEFAULT_MIN_TRACK_WIDTH, DEFAULT_MIN_TRACK_HEIGHT};
+  info.ptMaxTrackSize =
+      POINT{MAX_CLIENT_SIZE + NONCLIENT_WIDTH, MAX_CLIENT_SIZE + NONCLIENT_HEIGHT};
+  Send(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  w = WindowFromHandle(hwnd);
+  if (w == nullptr) {
+    return;
+  }
+  w->minClientWidth = Clamp(info.ptMinTrackSize.x - NONCLIENT_WIDTH, 0, MAX_CLIENT_SIZE);
+  w->minClientHeight = Clamp(info.ptMinTrackSize.y - NONCLIENT_HEIGHT, 0, MAX_CLIENT_SIZE);
+  w->maxClientWidth =
+      Clamp(info.ptMaxTrackSize.x - NONCLIENT_WIDTH, w->minClientWidth, MAX_CLIENT_SIZE);
+  w->maxClientHeight =
+      Clamp(info.ptMaxTrackSize.y - NONCLIENT_HEIGHT, w->minClientHeight, MAX_CLIENT_SIZE);
+  if (w->hostWindow != nullptr && (w->style & WS_THICKFRAME) != 0) {
+    TheHost()->setMinimumClientSize(w->hostWindow, w->minClientWidth, w->minClientHeight);
+  }
+}
+
+LPARAM PackSize(int width, int height) {
+  return MAKELPARAM(static_cast<WORD>(width), static_cast<WORD>(height));
+}
+
+LPARAM PackPoint(int x, int y) {
+  return MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(x)),
+                    static_cast<WORD>(static_cast<SHORT>(y)));
+}
+
+POINT ClientOriginOnScreen(const Window* w) {
+  if (w->parent == nullptr) {
+    return POINT{w->rect.left, w->rect.top};
+  }
+  POINT p = ClientOriginOnScreen(w->parent);
+  RECT client = ClientRectInParent(w);
+  return POINT{p.x + client.left, p.y + client.top};
+}
+
+// The client position WM_MOVE reports: in the parent's client coordinates for
+// a child, on the screen for a top-level window.
+LPARAM MovePosition(const Window* w) {
+  if (w->parent == nullptr) {
+    return PackPoint(w->rect.left, w->rect.top);
+  }
+  RECT client = ClientRectInParent(w);
+  return PackPoint(client.left, client.top);
+}
+
+LPARAM ClientSizeParam(const Window* w) {
+  RECT client = ClientRectInParent(w);
+  return PackSize(client.right - client.left, client.bottom - client.top);
+}
+
+// Changes a window's rectangle and tells it, as SetWindowPos does.
+void ApplyWindowRect(HWND hwnd, RECT rect, bool redraw) {
+  Window* w = WindowFromHandle(hwnd);
+  if (w == nullptr) {
+    return;
+  }
+  RECT old = w->rect;
+  bool moved = rect.left != old.left || rect.top != old.top;
+  bool sized = rect.right - rect.left != old.right - old.left ||
+               rect.bottom - rect.top != old.bottom - old.top;
+  if (!moved && !sized) {
+    return;
+  }
+  if (redraw && w->parent != nullptr && IsReallyVisible(w)) {
+    InvalidateParentArea(w->parent, old);
+  }
+  w->rect = rect;
+  if (sized && IsTopLevel(w)) {
+    ResizeWindowSurface(w, rect.right - rect.left, rect.bottom - rect.top);
+  }
+  if (moved) {
+    Send(hwnd, WM_MOVE, 0, MovePosition(w));
+  }
+  w = WindowFromHandle(hwnd);
+  if (w != nullptr && sized) {
+    Send(hwnd, WM_SIZE, SIZE_RESTORED, ClientSizeParam(w));
+  }
+  w = WindowFromHandle(hwnd);
+  if (w != nullptr && redraw) {
+    InvalidateWindowRect(w, nullptr, true, true);
+  }
+}
+
+void EnsureStandardClasses() {
+  if (!core.standardClassesRegistered) {
+    core.standardClassesRegistered = true;
+    RegisterStandardClasses();
+  }
+}
+
+LRESULT DefaultCtlColor(HDC dc, int background) {
+  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+  SetBkColor(dc, GetSysColor(background));
+  return reinterpret_cast<LRESULT>(GetSysColorBrush(background));
+}
+
+// The window long at a non-negative index: the class's extra bytes.
+bool ExtraBytes(Window* w, int index, size_t size, unsigned char** out) {
+  if (index < 0 || static_cast<size_t>(index) + size > w->extra.size()) {
+    return false;
+  }
+  *out = w->extra.data() + index;
+  return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Shared with the rest of the core.
+
+Window* WindowFromHandle(HWND handle) {
+  uintptr_t value = reinterpret_cast<uintptr_t>(handle);
+  if (value == 0 || (value >> 31) != 0) {
+    return nullptr;
+  }
+  uint32_t slot = static_cast<uint32_t>(value & SLOT_MASK);
+  uint32_t generation = static_cast<uint32_t>(value >> 16);
+  if (slot == 0 || slot >= core.slots.size() || core.generations[slot] != generation) {
+    return nullptr;
+  }
+  return core.slots[slot];
+}
+
+bool IsTopLevel(const Window* w) {
+  return w->parent == nullptr;
+}
+
+Window* TopLevelOf(Window* w) {
+  while (w->parent != nullptr) {
+    w = w->parent;
+  }
+  return w;
+}
+
+bool IsSelfOrAncestor(const Window* ancestor, const Window* w) {
+  for (; w != nullptr; w = w->parent) {
+    if (w == ancestor) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool IsReallyVisible(const Window* w) {
+  for (; w != nullptr; w = w->parent) {
+    if ((w->style & WS_VISIBLE) == 0 || w->destroying) {
+      return false;
+    }
+  }
+  return true;
+}
+
+int BorderWidth(const Window* w) {
+  if (IsTopLevel(w)) {
+    return 0;
+  }
+  int width = 0;
+  if ((w->style & WS_BORDER) != 0) {
+    width += 1;
+  }
+  if ((w->exStyle & WS_EX_STATICEDGE) != 0) {
+    width += 1;
+  }
+  if ((w->exStyle & WS_EX_CLIENTEDGE) != 0) {
+    width += 2;
+  }
+  return width;
+}
+
+RECT ClientRectInParent(const Window* w) {
+  int b = BorderWidth(w);
+  RECT r = w->rect;
+  if (IsTopLevel(w)) {
+    return RECT{0, 0, r.right - r.left, r.bottom - r.top};
+  }
+  RECT client{r.left + b, r.top + b, r.right - b, r.bottom - b};
+  if (client.right < client.left) {
+    client.right = client.left;
+  }
+  if (client.bottom < client.top) {
+    client.bottom = client.top;
+  }
+  return client;
+}
+
+POINT ClientOriginOnSurface(const Window* w) {
+  if (w->parent == nullptr) {
+    return POINT{0, 0};
+  }
+  POINT p = ClientOriginOnSurface(w->parent);
+  RECT client = ClientRectInParent(w);
+  return POINT{p.x + client.left, p.y + client.top};
+}
+
+RECT VisibleClientOnSurface(const Window* w) {
+  POINT origin = ClientOriginOnSurface(w);
+  RECT client = ClientRectInParent(w);
+  RECT r{origin.x, origin.y, origin.x + (client.right - client.left),
+         origin.y + (client.bottom - client.top)};
+  if (w->parent != nullptr) {
+    RECT outer = VisibleClientOnSurface(w->parent);
+    r.left = std::max(r.left, outer.left);
+    r.top = std::max(r.top, outer.top);
+    r.right = std::min(r.right, outer.right);
+    r.bottom = std::min(r.bottom, outer.bottom);
+    if (r.right <= r.left || r.bottom <= r.top) {
+      r = RECT{0, 0, 0, 0};
+    }
+  }
+  return r;
+}
+
+const std::vector<Window*>& TopLevelWindows() {
+  return core.topLevels;
+}
+
+void SetKeyDown(unsigned virtualKey, bool down) {
+  uint8_t& k = core.keys[virtualKey & 0xFF];
+  if (down) {
+    if ((k & 0x80) == 0) {
+      k ^= 0x01;
+    }
+    k |= 0x80;
+  } else {
+    k &= static_cast<uint8_t>(~0x80);
+  }
+}
+
+void SetModifierState(unsigned modifiers) {
+  auto set = [](int vk, bool down) {
+    if (down) {
+      core.keys[vk] |= 0x80;
+    } else {
+      core.keys[vk] &= static_cast<uint8_t>(~0x80);
+    }
+  };
+  set(VK_SHIFT, (modifiers & MOD_SHIFT) != 0);
+  set(VK_CONTROL, (modifiers & MOD_CONTROL) != 0);
+  set(VK_MENU, (modifiers & MOD_ALT) != 0);
+}
+
+void ResetKeyState() {
+  std::memset(core.keys, 0, sizeof core.keys);
+}
+
+bool IsKeyDown(unsigned virtualKey) {
+  return (core.keys[virtualKey & 0xFF] & 0x80) != 0;
+}
+
+void ActivateTopLevel(Window* w, bool active) {
+  HWND hwnd = w->handle;
+  bool focusInside = core.focus != nullptr && IsSelfOrAncestor(w, core.focus);
+  if (active) {
+    core.active = w;
+    if (!focusInside) {
+      Window* last = WindowFromHandle(w->lastFocus != nullptr ? w->lastFocus->handle : nullptr);
+      SetFocus(last != nullptr && IsSelfOrAncestor(w, last) ? last->handle : hwnd);
+    }
+  } else if (focusInside) {
+    w->lastFocus = core.focus;
+    SetFocus(nullptr);
+  }
+}
+
+void ResizeTopLevelFromHost(Window* w, int width, int height) {
+  HWND hwnd = w->handle;
+  QueryMinMax(hwnd);
+  w = WindowFromHandle(hwnd);
+  if (w == nullptr) {
+    return;
+  }
+  width = Clamp(width, w->minClientWidth, w->maxClientWidth);
+  height = Clamp(height, w->minClientHeight, w->maxClientHeight);
+  RECT r{w->rect.left, w->rect.top, w->rect.left + width, w->rect.top + height};
+  ApplyWindowRect(hwnd, r, true);
+  w = WindowFromHandle(hwnd);
+  if (w != nullptr) {
+    // Even when the size did not change (the host asked for less than the
+    // minimum), the host must see the size the window really has.
+    MarkSurfaceDirty(w);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The core's own entry points.
+
+void ResetWindowCore() {
+  while (!core.topLevels.empty()) {
+    HWND last = core.topLevels.back()->handle;
+    DestroyWindow(last);
+    Window* w = WindowFromHandle(last);
+    if (w != nullptr) {
+      // A window that refuses to go (its WM_DESTROY handler recreated it) is
+      // freed without further messages.
+      w->created = false;
+      FreeWindowTree(last);
+    }
+  }
+  ResetMessageQueue();
+  ResetTimersAndHotKeys();
+  ResetKeyState();
+  ResetPaintState();
+  core.focus = nullptr;
+  core.capture = nullptr;
+  core.active = nullptr;
+}
+
+int LiveWindowCount() {
+  return core.liveWindows;
+}
+
+HWND GetTopLevelWindow(HWND window) {
+  Window* w = WindowFromHandle(window);
+  return w != nullptr ? TopLevelOf(w)->handle : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// USER32: classes and windows.
+
+ATOM RegisterClassA(const WNDCLASSA* wc) {
+  if (wc == nullptr || wc->lpfnWndProc == nullptr || wc->lpszClassName == nullptr ||
+      IS_INTRESOURCE(wc->lpszClassName) || wc->lpszClassName[0] == '\0' || wc->cbWndExtra < 0 ||
+      wc->cbWndExtra > MAX_WINDOW_EXTRA || FindClass(wc->lpszClassName) != nullptr) {
+    return 0;
+  }
+  WindowClass c;
+  c.name = wc->lpszClassName;
+  c.atom = static_cast<ATOM>(FIRST_CLASS_ATOM + core.classes.size());
+  c.style = wc->style;
+  c.proc = wc->lpfnWndProc;
+  c.windowExtra = wc->cbWndExtra;
+  c.instance = wc->hInstance;
+  c.background = wc->hbrBackground;
+  core.classes.push_back(c);
+  return c.atom;
+}
+
+HWND CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X,
+                     int Y, int nWidth, int nHeight, HWND hWndParent, HMENU hMenu,
+                     HINSTANCE hInstance, LPVOID lpParam) {
+  EnsureStandardClasses();
+  const WindowClass* windowClass = FindClass(lpClassName);
+  if (windowClass == nullptr || core.liveWindows >= MAX_WINDOWS) {
+    return nullptr;
+  }
+  Window* parent = nullptr;
+  Window* owner = nullptr;
+  if (hWndParent != nullptr) {
+    Window* given = WindowFromHandle(hWndParent);
+    if (given == nullptr || given->destroying) {
+      return nullptr;
+    }
+    if ((dwStyle & WS_CHILD) != 0) {
+      parent = given;
+    } else {
+      owner = TopLevelOf(given);
+    }
+  } else if ((dwStyle & WS_CHILD) != 0) {
+    return nullptr;  // a child window needs a parent
+  }
+
+  if (parent == nullptr) {
+    if (nWidth == CW_USEDEFAULT) {
+      nWidth = DEFAULT_WINDOW_WIDTH;
+      nHeight = DEFAULT_WINDOW_HEIGHT;
+    }
+    if (X == CW_USEDEFAULT) {
+      X = 0;
+      Y = 0;
+    }
+    nWidth = Clamp(nWidth, 0, MAX_CLIENT_SIZE);
+    nHeight = Clamp(nHeight, 0, MAX_CLIENT_SIZE);
+  } else {
+    if (nWidth == CW_USEDEFAULT) {
+      nWidth = 0;
+      nHeight = 0;
+    }
+    if (X == CW_USEDEFAULT) {
+      X = 0;
+      Y = 0;
+    }
+    nWidth = Clamp(nWidth, 0, WINDOW_COORD_LIMIT);
+    nHeight = Clamp(nHeight, 0, WINDOW_COORD_LIMIT);
+  }
+  X = Clamp(X, -WINDOW_COORD_LIMIT, WINDOW_COORD_LIMIT);
+  Y = Clamp(Y, -WINDOW_COORD_LIMIT, WINDOW_COORD_LIMIT);
+
+  Window* w = new Window{};
+  w->windowClass = windowClass;
+  w->proc = windowClass->proc;
+  w->parent = parent;
+  w->owner = owner;
+  // The window starts hidden; WS_VISIBLE is applied by ShowWindow below.
+  w->style = dwStyle & ~static_cast<DWORD>(WS_VISIBLE);
+  w->exStyle = dwExStyle;
+  w->id = parent != nullptr ? reinterpret_cast<LONG_PTR>(hMenu) : 0;
+  w->instance = hInstance;
+  w->rect = RECT{X, Y, X + nWidth, Y + nHeight};
+  w->extra.assign(static_cast<size_t>(windowClass->windowExtra), 0);
+  w->minClientWidth = 0;
+  w->minClientHeight = 0;
+  w->maxClientWidth = MAX_CLIENT_SIZE;
+  w->maxClientHeight = MAX_CLIENT_SIZE;
+  w->handle = AllocateHandle(w);
+  ++core.liveWindows;
+  HWND hwnd = w->handle;
+
+  if (parent != nullptr) {
+    parent->children.push_back(w);
+  } else {
+    core.topLevels.push_back(w);
+    std::string title;
+    if (lpWindowName != nullptr && !IS_INTRESOURCE(lpWindowName)) {
+      title = Cp1251ToUtf8(lpWindowName);
+    }
+    w->hostWindow =
+        TheHost()->createWindow(title.c_str(), nWidth, nHeight, (dwStyle & WS_THICKFRAME) != 0,
+                                owner != nullptr ? owner->hostWindow : nullptr);
+    if (w->hostWindow == nullptr || !CreateWindowSurface(w, nWidth, nHeight)) {
+      FreeWindowTree(hwnd);
+      return nullptr;
+    }
+    QueryMinMax(hwnd);
+  }
+
+  CREATESTRUCTA cs = {};
+  cs.lpCreateParams = lpParam;
+  cs.hInstance = hInstance;
+  cs.hMenu = hMenu;
+  cs.hwndParent = hWndParent;
+  cs.cy = nHeight;
+  cs.cx = nWidth;
+  cs.y = Y;
+  cs.x = X;
+  cs.style = static_cast<LONG>(dwStyle);
+  cs.lpszName = lpWindowName;
+  cs.lpszClass = lpClassName;
+  cs.dwExStyle = dwExStyle;
+
+  w = WindowFromHandle(hwnd);
+  if (w == nullptr) {
+    return nullptr;
+  }
+  w->created = true;
+  if (Send(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs)) == FALSE) {
+    FreeWindowTree(hwnd);
+    return nullptr;
+  }
+  if (WindowFromHandle(hwnd) == nullptr) {
+    return nullptr;
+  }
+  if (Send(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+    DestroyWindow(hwnd);
+    return nullptr;
+  }
+  w = WindowFromHandle(hwnd);
+  if (w == nullptr) {
+    return nullptr;
+  }
+  Send(hwnd, WM_SIZE, SIZE_RESTORED, ClientSizeParam(w));
+  w = WindowFromHandle(hwnd);
+  if (w == nullptr) {
+    return nullptr;
+  }
+  Send(hwnd, WM_MOVE, 0, MovePosition(w));
+  if (WindowFromHandle(hwnd) == nullptr) {
+    return nullptr;
+  }
+  if ((dwStyle & WS_VISIBLE) != 0) {
+    ShowWindow(hwnd, SW_SHOW);
+  }
+  return WindowFromHandle(hwnd) != nullptr ? hwnd : nullptr;
+}
+
+BOOL DestroyWindow(HWND hWnd) {
+  Window* w = WindowFromHandle(hWnd);
+  if (w == nullptr) {
+    return FALSE;
+  }
+  if (w->destroying) {
+    return TRUE;  // already on its way
+  }
+  // Owned windows (message boxes, dialogs) go before their owner.
+  if (IsTopLevel(w)) {
+    for (;;) {
+      HWND owned = nullptr;
+      for (auto it = core.topLevels.rbegin(); it != core.topLevels.rend(); ++it) {
+        if ((*it)->owner == w && !(*it)->destroying) {
+          owned = (*it)->handle;
+          break;
+        }
+      }
+      if (owned == nullptr) {
+        break;
+      }
+      DestroyWindow(owned);
+      Window* stubborn = WindowFromHandle(owned);
+      if (stubborn != nullptr && !stubborn->destroying) {
+        stubborn->owner = nullptr;
+      }
+    }
+    w = WindowFromHandle(hWnd);
+    if (w == nullptr || w->destroying) {
+      return TRUE;
+    }
+  }
+  if (w->parent != nullptr && IsReallyVisible(w)) {
+    InvalidateParentArea(w->parent, w->rect);
+  }
+  if (core.focus != nullptr && IsSelfOrAncestor(w, core.focus)) {
+    SetFocus(nullptr);
+  }
+  w = WindowFromHandle(hWnd);
+  if (w == nullptr || w->destroying) {
+    return TRUE;
+  }
+  if (core.capture != nullptr && IsSelfOrAncestor(w, core.capture)) {
+    core.capture = nullptr;
+  }
+  MarkDestroying(w);
+  SendDestroyMessages(hWnd);
+  FreeWindowTree(hWnd);
+  return TRUE;
+}
+
+BOOL IsWindow(HWND hWnd) {
+  return WindowFromHandle(hWnd) != nullptr ? TRUE : FALSE;
+}
+
+BOOL IsWindowVisible(HWND hWnd) {
+  Window* w = WindowFromHandle(hWnd);
+  return w != nullptr && IsReallyVisible(w) ? TRUE : FALSE;
+}
+
+BOOL IsWindowEnabled(HWND hWnd) {
+  Window* w = WindowFromHandle(hWnd);
+  return w != nullptr && (w->style & WS_DISABLED) == 0 ? TRUE : FALSE;
+}
+
+BOOL EnableWindow(HWND hWnd, BOOL bEnable) {
+  Window* w = WindowFromHandle(hWnd);
+  if (w == nullptr) {
+    return FALSE;
+  }
+  BOOL wasDisabled = (w->style & WS_DISABLED) != 0 ? TRUE : FALSE;
+  if ((bEnable != FALSE) == (wasDisabled == FALSE)) {
+    return wasDisabled;
+  }
+  if (bEnable) {
+    w->style &= ~static_cast<DWORD>(WS_DISABLED);
+  } else {
+    w->style |= WS_DISABLED;
+    if (core.capture != nullptr && IsSelfOrAncestor(w, core.capture)) {
+      core.capture = nullptr;
+    }
+    // A disabled window cannot keep the keyboard.
+    if (core.focus == w) {
+      SetFocus(nullptr);
+    }
+  }
+  Send(hWnd, WM_ENABLE, bEnable ? TRUE : FALSE, 0);
+  return wasDisabled;
+}
+
+BOOL ShowWindow(HWND hWnd, int nCmdShow) {
+  Window* w = WindowFromHandle(hWnd);
+  if (w == nullptr || w->destroying) {
+    return FALSE;
+  }
+  bool show = nCmdShow != SW_HIDE;
+  BOOL wasVisible = (w->style & WS_VISIBLE) != 0 ? TRUE : FALSE;
+  if ((wasVisible != FALSE) == show) {
+    return wasVisible;
+  }
+  Send(hWnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
+  w = WindowFromHandle(hWnd);
+  if (w == nullptr || w->destroying) {
+    return wasVisible;
+  }
+  if (show) {
+    w->style |= WS_VISIBLE;
+    if (IsTopLevel(w)) {
+      QueryMinMax(hWnd);
+      w = WindowFromHandle(hWnd);
+      if (w == nullptr) {
+        return wasVisible;
+      }
+      InvalidateWindowRect(w, nullptr, true, true);
+      MarkSurfaceDirty(w);
+      if (core.focus == nullptr || !IsSelfOrAncestor(w, core.focus)) {
+        ActivateTopLevel(w, true);
+      }
+    } else {
+      InvalidateWindowRect(w, nullptr, true, true);
+    }
+  } else {
+    if (w->parent != nullptr && IsReallyVisible(w)) {
+      InvalidateParentArea(w->parent, w->rect);
+    }
+    w->style &= ~static_cast<DWORD>(WS_VISIBLE);
+    if (core.capture != nullptr && IsSelfOrAncestor(w, core.capture)) {
+      core.capture = nullptr;
+    }
+  }
+  return wasVisible;
+}
+
+HWND GetParent(HWND hWnd) {
+  Window* w = WindowFromHandle(hWnd);
+  if (w == nullptr) {
+    return nullptr;
+  }
+  if (w->parent != nullptr) {
+    return w->parent->handle;
+  }
+  return w->owner != nullptr ? w->owner->handle : nullptr;
+}
+
+int GetDlgCtrlID(HWND hWnd) {
+  Window* w = WindowFromHandle(hWnd);
+  return w != nullptr && w->parent != nullptr ? static_cast<int>(w->id) : 0;
+}
+
+LRESULT CallWindowProcA(WNDPROC lpPrevWndFunc, HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+  if (lpPrevWndFunc == nullptr) {
+    return 0;
+  }
+  return lpPrevWndFunc(hWnd, Msg, wParam, lParam);
+}
+
+LONG_PTR GetWindowLongPtrA(HWND hWnd, int nIndex) {
+  Window* w = WindowFromHandle(hWnd);
+  if (w == nullptr) {
+    return 0;
+  }
+  switch (nIndex) {
+    case GWLP_WNDPROC:
+      return reinterpret_cast<LONG_PTR>(w->proc);
+    case GWLP_HINSTANCE:
+      return reinterpret_cast<LONG_PTR>(w->instance);
+    case GWLP_HWNDPARENT: {
+      Window* p = w->parent != nullptr ? w->parent : w->owner;
+      return p != nullptr ? reinterpret_cast<LONG_PTR>(p->handle) : 0;
+    }
+    case GWLP_ID:
+      return w->id;
+    case GWL_STYLE:
+      return static_cast<LONG_PTR>(static_cast<LONG>(w->style));
+    case GWL_EXSTYLE:
+      return static_cast<LONG_PTR>(static_cast<LONG>(w->exStyle));
+    case GWLP_USERDATA:
+      return w->userData;
+    default: {
+      unsigned char* bytes = nullptr;
+      if (!ExtraBytes(w, nIndex, sizeof(LONG_PTR), &bytes)) {
+        return 0;
+      }
+      LONG_PTR value;
+      std::memcpy(&value, bytes, sizeof value);
+      return value;
+    }
+  }
+}
+
+LONG_PTR SetWindowLongPtrA(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
+  Window* w = WindowFromHandle(hWnd);
+  if (w == nullptr) {
+    return 0;
+  }
+  LONG_PTR old = GetWindowLongPtrA(hWnd, nIndex);
+  switch (nIndex) {
+    case GWLP_WNDPROC:
+      // A null procedure would crash the next message; refuse it.
+      if (dwNewLong == 0) {
+        return 0;
+      }
+      w->proc = reinterpret_cast<WNDPROC>(dwNewLong);
+      return old;
+    case GWLP_HINSTANCE:
+      w->instance = reinterpret_cast<HINSTANCE>(dwNewLong);
+      return old;
+    case GWLP_HWNDPARENT:
+      // Only the owner of a top-level window can change here.
+      if (w->parent == nullptr) {
+        Window* owner = WindowFromHandle(reinterpret_cast<HWND>(dwNewLong));
+        if (owner != nullptr) {
+          owner = TopLevelOf(owner);
+        }
+        w->owner = owner != w ? owner : nullptr;
+      }
+      return old;
+    case GWLP_ID:
+      w->id = dwNewLong;
+      return old;
+    case GWL_STYLE:
+      w->style = static_cast<DWORD>(dwNewLong);
+      return old;
+    case GWL_EXSTYLE:
+      w->exStyle = static_cast<DWORD>(dwNewLong);
+      return old;
+    case GWLP_USERDATA:
+      w->userData = dwNewLong;
+      return old;
+    default: {
+      unsigned char* bytes = nullptr;
+      if (!ExtraBytes(w, nIndex, sizeof(LONG_PTR), &bytes)) {
+        return 0;
+      }
+      std::memcpy(bytes, &dwNewLong, sizeof dwNewLong);
+      return old;
+    }
+  }
+}
+
+LONG GetWindowLongA(HWND hWnd, int nIndex) {
+  Window* w = WindowFromHandle(hWnd);
+  if (w == nullptr) {
+    return 0;
+  }
+  if (nIndex >= 0) {
+    unsigned char* bytes = nullptr;
+    if (!ExtraBytes(w, nIndex, sizeof(LONG), &bytes)) {
+      return 0;
+    }
+    LONG value;
+    std::memcpy(&value, bytes, sizeof value);
+    return value;
+  }
+  // Half a pointer is no procedure: 64-bit Windows refuses this index too.
+  if (nIndex == GWL_WNDPROC || nIndex == GWLP_HINSTANCE || nIndex == GWLP_HWNDPARENT) {
+    return 0;
+  }
+  return static_cast<LONG>(GetWindowLongPtrA(hWnd, nIndex));
+}
+
+LONG SetWindowLongA(HWND hWnd, int nIndex, LONG dwNewLong) {
+  Window* w = WindowFromHandle(hWnd);
+  if (w == nullptr) {
+    return 0;
+  }
+  if (nIndex >= 0) {
+    unsigned char* bytes = nullptr;
+    if (!ExtraBytes(w, nIndex, sizeof(LONG), &bytes)) {
+      return 0;
+    }
+    LONG old;
+    std::memcpy(&old, bytes, sizeof old);
+    std::memcpy(bytes, &dwNewLong, sizeof dwNewLong);
+    return old;
+  }
+  // Storing a procedure or a handle through 32 bits would cut the pointer in
+  // half and crash at the next message; refuse, leaving the window as it was.
+  if (nIndex == GWL_WNDPROC || nIndex == GWLP_HINSTANCE || nIndex == GWLP_HWNDPARENT) {
+    return 0;
+  }
+  return static_cast<LONG>(SetWindowLongPtrA(hWnd, nIndex, dwNewLong));
+}
+
+BOOL SetWindowTextA(HWND hWnd, LPCSTR lpString) {
+  if (WindowFromHandle(hWnd) == nullptr) {
+    return FALSE;
+  }
+  return Send(hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(lpString)) != 0 ? TRUE : FALSE;
+}
+
+int GetWindowTextA(HWND hWnd, LPSTR lpString, int nMaxCount) {
+  if (lpString == nullptr || nMaxCount <= 0) {
+    return 0;
+  }
+  lpString[0] = '\0';
+  if (WindowFromHandle(hWnd) == nullptr) {
+    return 0;
+  }
+  return static_cast<int>(
+      Send(hWnd, WM_GETTEXT, static_cast<WPARAM>(nMaxCount), reinterpret_cast<LPARAM>(lpString)));
+}
+
+int GetWindowTextLengthA(HWND hWnd) {
+  if (WindowFromHandle(hWnd) == nullptr) {
+    return 0;
+  }
+  return static_cast<int>(Send(hWnd, WM_GETTEXTLENGTH, 0, 0));
+}
+
+BOOL GetClientRect(HWND hWnd, LPRECT lpRect) {
+  Window* w = WindowFromHandle(hWnd);
+  if (w == nullptr || lpRect == nullptr) {
+    return FALSE;
+  }
+  RECT client = ClientRectInParent(w);
+  *lpRect = RECT{0, 0, client.right - client.left, client.bottom - client.top};
+  return TRUE;
+}
+
+BOOL GetWindowRect(HWND hWnd, LPRECT lpRect) {
+  Window* w = WindowFromHandle(hWnd);
+  if (w == nullptr || lpRect == nullptr) {
+    return FALSE;
+  }
+  if (w->parent == nullptr) {
+    *lpRect = w->rect;
+    return TRUE;
+  }
+  POINT origin = ClientOriginOnScreen(w->parent);
+  *lpRect = RECT{w->rect.left + origin.x, w->rect.top + origin.y, w->rect.right + origin.x,
+                 w->rect.bottom + origin.y};
+  return TRUE;
+}
+
+BOOL MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint) {
+  return SetWindowPos(hWnd, nullptr, X, Y, nWidth, nHeight,
+                      SWP_NOZORDER | SWP_NOACTIVATE | (bRepaint ? 0 : SWP_NOREDRAW));
+}
+
+BOOL SetWindowPos(HWND hWnd, HWND, int X, int Y, int cx, int cy, UINT uFlags) {
+  Window* w = WindowFromHandle(hWnd);
+  if (w == nullptr || w->destroying) {
+    return FALSE;
+  }
+  RECT r = w->rect;
+  int limit = IsTopLevel(w) ? MAX_CLIENT_SIZE : WINDOW_COORD_LIMIT;
+  if ((uFlags & SWP_NOMOVE) == 0) {
+    X = Clamp(X, -WINDOW_COORD_LIMIT, WINDOW_COORD_LIMIT);
+    Y = Clamp(Y, -WINDOW_COORD_LIMIT, WINDOW_COORD_LIMIT);
+    r = RECT{X, Y, X + (r.right - r.left), Y + (r.bottom - r.top)};
+  }
+  if ((uFlags & SWP_NOSIZE) == 0) {
+    r.right = r.left + Clamp(cx, 0, limit);
+    r.bottom = r.top + Clamp(cy, 0, limit);
+  }
+  ApplyWindowRect(hWnd, r, (uFlags & SWP_NOREDRAW) == 0);
+  return TRUE;
+}
+
+BOOL ClientToScreen(HWND hWnd, LPPOINT lpPoint) {
+  Window* w = WindowFromHandle(hWnd);
+  if (w == nullptr || lpPoint == nullptr) {
+    return FALSE;
+  }
+  POINT origin = ClientOriginOnScreen(w);
+  lpPoint->x += origin.x;
+  lpPoint->y += origin.y;
+  return TRUE;
+}
+
+BOOL ScreenToClient(HWND hWnd, LPPOINT lpPoint) {
+  Window* w = WindowFromHandle(hWnd);
+  if (w == nullptr || lpPoint == nullptr) {
+    return FALSE;
+  }
+  POINT origin = ClientOriginOnScreen(w);
+  lpPoint->x -= origin.x;
+  lpPoint->y -= origin.y;
+  return TRUE;
+}
+
+int GetSystemMetrics(int nIndex) {
+  switch (nIndex) {
+    case SM_CXSCREEN:
+      return SCREEN_WIDTH;
+    case SM_CYSCREEN:
+      return SCREEN_HEIGHT;
+    case SM_CXBORDER:
+    case SM_CYBORDER:
+      return 1;
+    case SM_CXEDGE:
+    case SM_CYEDGE:
+      return 2;
+    case SM_CXMINTRACK:
+      return DEFAULT_MIN_TRACK_WIDTH;
+    case SM_CYMINTRACK:
+      return DEFAULT_MIN_TRACK_HEIGHT;
+    default:
+      return 0;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Focus, capture and keyboard state.
+
+HWND GetFocus() {
+  return core.focus != nullptr ? core.focus->handle : nullptr;
+}
+
+HWND SetFocus(HWND hWnd) {
+  HWND old = GetFocus();
+  Window* w = nullptr;
+  if (hWnd != nullptr) {
+    w = WindowFromHandle(hWnd);
+    if (w == nullptr || w->destroying) {
+      return nullptr;
+    }
+    if (core.focus == w) {
+      return old;
+    }
+  } else if (old == nullptr) {
+    return nullptr;
+  }
+  // The focus changes before WM_KILLFOCUS, so GetFocus() already names the
+  // new window there, as on Windows.
+  core.focus = w;
+  if (w != nullptr) {
+    Window* top = TopLevelOf(w);
+    top->lastFocus = w;
+    core.active = top;
+  }
+  if (old != nullptr) {
+    Send(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hWnd), 0);
+  }
+  if (hWnd != nullptr && core.focus == WindowFromHandle(hWnd) && core.focus != nullptr) {
+    Send(hWnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+  }
+  return old;
+}
+
+HWND GetActiveWindow() {
+  return core.active != nullptr ? core.active->handle : nullptr;
+}
+
+HWND SetCapture(HWND hWnd) {
+  HWND old = GetCapture();
+  Window* w = WindowFromHandle(hWnd);
+  if (w != nullptr && !w->destroying) {
+    core.capture = w;
+  }
+  return old;
+}
+
+BOOL ReleaseCapture() {
+  core.capture = nullptr;
+  return TRUE;
+}
+
+HWND GetCapture() {
+  return core.capture != nullptr ? core.capture->handle : nullptr;
+}
+
+Window* CaptureWindow() {
+  return core.capture;
+}
+
+Window* FocusWindow() {
+  return core.focus;
+}
+
+SHORT GetKeyState(int nVirtKey) {
+  uint8_t k = core.keys[nVirtKey & 0xFF];
+  unsigned value = ((k & 0x80) != 0 ? 0x8000u : 0u) | ((k & 0x01) != 0 ? 1u : 0u);
+  return static_cast<SHORT>(value);
+}
+
+BOOL MessageBeep(UINT) {
+  return TRUE;
+}
+
+// ---------------------------------------------------------------------------
+// Default message handling.
+
+LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+  Window* w = WindowFromHandle(hWnd);
+  if (w == nullptr) {
+    return 0;
+  }
+  switch (Msg) {
+    case WM_NCCREATE: {
+      const CREATESTRUCTA* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+      if (cs != nullptr && cs->lpszName != nullptr && !IS_INTRESOURCE(cs->lpszName)) {
+        w->text = cs->lpszName;
+      }
+      return TRUE;
+    }
+    case WM_SETTEXT: {
+      const char* text = reinterpret_cast<const char*>(lParam);
+      w->text = text != nullptr ? text : "";
+      return TRUE;
+    }
+    case WM_GETTEXT: {
+      char* buffer = reinterpret_cast<char*>(lParam);
+      if (buffer == nullptr || wParam == 0) {
+        return 0;
+      }
+      size_t n = std::min(w->text.size(), static_cast<size_t>(wParam) - 1);
+      std::memcpy(buffer, w->text.data(), n);
+      buffer[n] = '\0';
+      return static_cast<LRESULT>(n);
+    }
+    case WM_GETTEXTLENGTH:
+      return static_cast<LRESULT>(w->text.size());
+    case WM_CLOSE:
+      DestroyWindow(hWnd);
+      return 0;
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == SC_CLOSE) {
+        Send(hWnd, WM_CLOSE, 0, 0);
+      }
+      return 0;
+    case WM_ERASEBKGND: {
+      HBRUSH brush = w->windowClass->background;
+      if (brush == nullptr) {
+        return 0;
+      }
+      RECT client;
+      GetClientRect(hWnd, &client);
+      FillRect(reinterpret_cast<HDC>(wParam), &client, brush);
+      return 1;
+    }
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      if (BeginPaint(hWnd, &ps) != nullptr) {
+        EndPaint(hWnd, &ps);
+      }
+      return 0;
+    }
+    case WM_HELP:
+      if (w->parent != nullptr) {
+        return Send(w->parent->handle, WM_HELP, wParam, lParam);
+      }
+      return 0;
+    case WM_SETFONT:
+      w->font = reinterpret_cast<HFONT>(wParam);
+      if (LOWORD(lParam) != 0) {
+        InvalidateRect(hWnd, nullptr, TRUE);
+      }
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(w->font);
+    case WM_NCHITTEST:
+      return HTCLIENT;
+    case WM_CTLCOLOREDIT:
+      return DefaultCtlColor(reinterpret_cast<HDC>(wParam), COLOR_WINDOW);
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSTATIC:
+      return DefaultCtlColor(reinterpret_cast<HDC>(wParam), COLOR_BTNFACE);
+    default:
+      return 0;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The host.
+
+const Host* TheHost() {
+  const Host* host = CurrentHost();
+  return host != nullptr ? host : HeadlessHost();
+}
