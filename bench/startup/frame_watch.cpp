@@ -6,12 +6,13 @@
 // prints one line:
 //   first_frame_ms=<n> idle_cpu_ms=<n> idle_seconds=<n> peak_rss_kb=<n>
 // "First frame" is the moment the pixel at (FACE_X, FACE_Y) of the program's
-// first mapped top-level window shows the dialog face colour; both kadenzo and
+// newest mapped top-level window shows the dialog face colour; both kadenzo and
 // the minimal program paint it there first. The X server must give windows
 // without a background black (Xvfb -br) and run no window manager, so the
 // program's window is a direct child of the root. The program is ended with
 // SIGTERM afterwards. Linux only (/proc). Depends on Xlib.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -122,7 +123,9 @@ int main(int argc, char** argv) {
     while (XPending(display) > 0) {
       XEvent event;
       XNextEvent(display, &event);
-      if (event.type == MapNotify && mapped == 0 && !event.xmap.override_redirect) {
+      // The newest mapped window counts: SDL may map a window, then replace
+      // it by one fit for OpenGL.
+      if (event.type == MapNotify && !event.xmap.override_redirect) {
         mapped = event.xmap.window;
       }
     }

@@ -1,0 +1,223 @@
+#!/bin/bash
+# kadenzo in a real window, used as a user would: on a private Xvfb display,
+# driven with xdotool and checked from screenshots (ImageMagick).
+#   tests/sdl/run.sh <path-to-kadenzo>
+# Types a birth date 100 days back and checks that the three curves appear,
+# that F3 widens the grid, that Ctrl+F2 opens "Отладочная информация" and
+# Enter closes it, that F1 hands the web address to the opener (a stand-in
+# xdg-open first on PATH) and that Esc ends the program with exit code 0.
+# Exits 77 (skipped) when Xvfb, xdotool or ImageMagick is missing. Ends only
+# the processes it started, by their ids.
+set -u
+kadenzo=${1:?usage: run.sh <path-to-kadenzo>}
+kadenzo=$(realpath "$kadenzo")
+
+for tool in Xvfb xdotool import convert; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "SKIP: $tool is not installed (Debian: apt-get install xvfb xdotool imagemagick)" >&2
+    exit 77
+  fi
+done
+
+export LC_ALL=C.UTF-8
+MAIN_TITLE="Программа расчета биоритмов"
+BOX_TITLE="Отладочная информация"
+
+work=$(mktemp -d /tmp/kadenzo-e2e.XXXXXX)
+xvfb_pid=
+kadenzo_pid=
+cleanup() {
+  if [[ -n "$kadenzo_pid" ]] && kill -0 "$kadenzo_pid" 2>/dev/null; then
+    kill "$kadenzo_pid" 2>/dev/null
+    wait "$kadenzo_pid" 2>/dev/null
+  fi
+  if [[ -n "$xvfb_pid" ]]; then
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+  fi
+  if [[ -n "${KEEP_SHOTS:-}" ]]; then
+    echo "screenshots kept in $work"
+  else
+    rm -rf "$work"
+  fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+# Stops the run at a failure that leaves nothing sensible to check after it.
+fatal() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" \
+  2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 1 100); do
+  [[ -s "$work/display" ]] && break
+  sleep 0.05
+done
+[[ -s "$work/display" ]] || fatal "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n1 "$work/display")"
+unset WAYLAND_DISPLAY
+
+# The stand-in opener: records the address it was given.
+mkdir -p "$work/bin"
+cat >"$work/bin/xdg-open" <<OPENER
+#!/bin/sh
+printf '%s\n' "\$1" > "$work/opened.tmp" && mv "$work/opened.tmp" "$work/opened"
+OPENER
+chmod +x "$work/bin/xdg-open"
+
+PATH="$work/bin:$PATH" "$kadenzo" >"$work/kadenzo.out" 2>&1 &
+kadenzo_pid=$!
+
+# Waits up to $1 seconds for a command to succeed.
+wait_for() {
+  local seconds=$1
+  shift
+  local tries=$((seconds * 20))
+  for _ in $(seq 1 "$tries"); do
+    "$@" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+window_named() {
+  xdotool search --name "^$1\$" 2>/dev/null | head -n1
+}
+
+main_window() { window_named "$MAIN_TITLE"; }
+wait_for 15 test -n "$(main_window)" || fatal "no window titled \"$MAIN_TITLE\" within 15 s ($(cat "$work/kadenzo.out"))"
+win=$(main_window)
+eval "$(xdotool getwindowgeometry --shell "$win")"
+win_width=$WIDTH
+win_height=$HEIGHT
+echo "main window $win: ${win_width}x${win_height}"
+
+# The chart's client area: the dialog puts the chart at (204, 24) with 10 and
+# 7 pixels to the right and bottom edges, inside a one-pixel sunken edge.
+# The strip above the 50-pixel legend box holds grid, band, axis and curves.
+chart_x=205
+chart_y=25
+chart_w=$((win_width - 214 - 2))
+chart_h=$((win_height - 31 - 2 - 50))
+
+shot() {
+  import -window "$win" "$work/$1.png" || fatal "screenshot $1 failed"
+  convert "$work/$1.png" -crop "${chart_w}x${chart_h}+${chart_x}+${chart_y}" +repage \
+    "$work/$1-chart.png"
+}
+
+# Pixels of one exact colour (#RRGGBB) in an image.
+count_colour() {
+  convert "$2" -format %c histogram:info:- | awk -v colour="$1" '
+    toupper($0) ~ colour { sub(":", "", $1); total += $1 } END { print total + 0 }'
+}
+
+# The most common distance between the dotted grey grid lines: a column is a
+# grid line when a quarter of its pixels are the grid grey.
+grid_spacing() {
+  convert "$1" txt:- | awk -v height="$chart_h" '
+    /#B8B8B8/ { split($1, xy, /[,:]/); grey[xy[1]]++ }
+    END {
+      last = -1
+      for (x = 0; x < 4096; x++) {
+        if (grey[x] * 4 < height) continue
+        if (last >= 0) gaps[x - last]++
+        last = x
+      }
+      for (g in gaps) if (gaps[g] > best) { best = gaps[g]; spacing = g }
+      print spacing + 0
+    }'
+}
+
+# --- the birth date: curves appear --------------------------------------
+xdotool windowfocus --sync "$win"
+sleep 1.5
+shot start
+for colour in "#00FF00" "#0000FF" "#FF0000"; do
+  n=$(count_colour "$colour" "$work/start-chart.png")
+  [[ $n -eq 0 ]] || fail "before a birth date is typed the chart has $n pixels of $colour"
+done
+
+read -r birth_day birth_month birth_year <<<"$(date -d '100 days ago' '+%-d %-m %Y')"
+# The birth day field has the focus at start; Tab moves through the fields.
+xdotool type --delay 40 "$birth_day"
+xdotool key Tab
+xdotool type --delay 40 "$birth_month"
+xdotool key Tab
+xdotool type --delay 40 "$birth_year"
+sleep 2.5
+shot curves
+for colour in "#00FF00" "#0000FF" "#FF0000"; do
+  n=$(count_colour "$colour" "$work/curves-chart.png")
+  [[ $n -ge 50 ]] || fail "after typing $birth_day.$birth_month.$birth_year the chart has only $n pixels of $colour"
+done
+
+# --- F3 widens the grid ---------------------------------------------------
+before=$(grid_spacing "$work/curves-chart.png")
+for _ in 1 2 3 4 5; do
+  xdotool key F3
+done
+sleep 1
+shot zoomed
+after=$(grid_spacing "$work/zoomed-chart.png")
+echo "grid spacing: $before px, after F3 x5: $after px"
+[[ $before -eq 30 ]] || fail "grid spacing at start is $before px, not 30"
+[[ $after -eq 35 ]] || fail "grid spacing after F3 five times is $after px, not 35"
+
+# --- Ctrl+F2: the day-count box, closed with Enter -----------------------
+xdotool key ctrl+F2
+wait_for 5 test -n "$(window_named "$BOX_TITLE")" || fatal "Ctrl+F2 opened no \"$BOX_TITLE\" window"
+box=$(window_named "$BOX_TITLE")
+sleep 0.5
+import -window "$box" "$work/box.png" || fatal "screenshot of the box failed"
+text_pixels=$(convert "$work/box.png" -colorspace gray -threshold 40% -negate -format '%[fx:mean*w*h]' info:)
+echo "day-count box $box: ${text_pixels%.*} dark pixels"
+[[ ${text_pixels%.*} -ge 40 ]] || fail "the day-count box shows no text"
+xdotool key Return
+wait_for 5 test -z "$(window_named "$BOX_TITLE")" || fail "Enter did not close the day-count box"
+
+# --- F1 hands the web address to the opener ------------------------------
+xdotool key F1
+if wait_for 5 test -s "$work/opened"; then
+  address=$(cat "$work/opened")
+  echo "F1 opened: $address"
+  [[ $address =~ ^http://[^/]+/kadenzo\.htm$ ]] || fail "F1 opened \"$address\""
+else
+  fail "F1 handed no address to xdg-open"
+fi
+
+# --- Esc ends the program with exit code 0 -------------------------------
+xdotool key Escape
+# Ended means gone or a zombie waiting for us.
+kadenzo_ended() {
+  local state
+  state=$(sed 's/.*) //' "/proc/$kadenzo_pid/stat" 2>/dev/null | cut -d' ' -f1)
+  [[ -z $state || $state == Z ]]
+}
+if wait_for 10 kadenzo_ended; then
+  wait "$kadenzo_pid"
+  status=$?
+  kadenzo_pid=
+  [[ $status -eq 0 ]] || fail "kadenzo exited with code $status after Esc"
+else
+  fail "Esc did not end kadenzo within 10 s"
+fi
+
+if [[ -s "$work/kadenzo.out" ]]; then
+  echo "kadenzo wrote:"
+  cat "$work/kadenzo.out"
+fi
+if ((failures > 0)); then
+  KEEP_SHOTS=1
+  exit 1
+fi
+echo "PASS"
