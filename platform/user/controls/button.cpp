@@ -323,6 +323,9 @@ LRESULT CALLBACK ButtonWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
     default:
       if (IsGroupBox(window)) {
         // A group box is a frame only: no focus, no clicks, no keys.
+        if (message == WM_NCHITTEST) {
+          return HTTRANSPARENT;  // clicks reach the controls inside the frame
+        }
         if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK || message == WM_LBUTTONUP ||
             message == WM_KEYDOWN || message == WM_KEYUP || message == BM_CLICK) {
           return 0;

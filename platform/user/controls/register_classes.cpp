@@ -25,6 +25,7 @@ void RegisterStandardClasses() {
   };
   for (const ClassEntry& entry : CLASSES) {
     WNDCLASSA wc = {};
+    wc.style = CS_DBLCLKS;
     wc.lpfnWndProc = entry.proc;
     wc.cbWndExtra = entry.extra;
     wc.lpszClassName = entry.name;

@@ -7,7 +7,8 @@
 // rectangle and frame kinds draw in the classic window-frame, shadow and
 // highlight colours; a frame leaves its inside alone, as on Windows. A sunken
 // edge (WS_EX_STATICEDGE) is non-client and drawn by the window core.
-// SS_NOTIFY sends STN_CLICKED on a click.
+// SS_NOTIFY sends STN_CLICKED on a click; without it the control is
+// transparent to the mouse.
 //
 // Not supported: icons, bitmaps, owner drawing, ellipsis styles.
 // Depends on the public USER32/GDI32 subset; the window text is kept by
@@ -153,6 +154,9 @@ LRESULT CALLBACK StaticWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
       return 0;
     case WM_GETDLGCODE:
       return DLGC_STATIC;
+    case WM_NCHITTEST:
+      // A plain label lets clicks through to what lies beneath, as on Windows.
+      return (GetWindowLongA(window, GWL_STYLE) & SS_NOTIFY) ? HTCLIENT : HTTRANSPARENT;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
       if (GetWindowLongA(window, GWL_STYLE) & SS_NOTIFY) {

@@ -1,0 +1,152 @@
+// MessageBoxA over the test dialog: its loop keeps the dialog's timer going,
+// each of its keys closes it, boxes nest, and it is sized to its text.
+#include "controls_test_support.h"
+
+namespace {
+
+using MessageBoxTest = ControlsTest;
+
+// Opens a box from the dialog's procedure, as the program's hot key does.
+void OpenBox(const char* text, const char* caption) {
+  dialogLog.boxText = text;
+  dialogLog.boxCaption = caption;
+  HeadlessRun([] { PostMessageA(dialogLog.dialog, WM_TEST_OPEN_BOX, 0, 0); });
+}
+
+HeadlessWindowInfo BoxInfo(const char* caption) {
+  HeadlessWindowInfo info = {};
+  HeadlessFindWindow(caption, &info);
+  return info;
+}
+
+enum CloseBy { BY_ENTER, BY_ESCAPE, BY_SPACE, BY_CLICK, BY_CLOSE_BOX };
+
+void CloseBox(int box, CloseBy how) {
+  switch (how) {
+    case BY_ENTER:
+      HeadlessKey(VK_RETURN);
+      break;
+    case BY_ESCAPE:
+      HeadlessKey(VK_ESCAPE);
+      break;
+    case BY_SPACE:
+      HeadlessKey(VK_SPACE);
+      break;
+    case BY_CLICK: {
+      HWND button = OnProgram([] { return GetFocus(); });
+      RECT r = ClientOnTop(button);
+      ASSERT_TRUE(HeadlessClick(box, (r.left + r.right) / 2, (r.top + r.bottom) / 2));
+      break;
+    }
+    case BY_CLOSE_BOX:
+      ASSERT_TRUE(HeadlessClose(box));
+      break;
+  }
+}
+
+TEST_F(MessageBoxTest, TimersGoOnWhileOpenAndEveryKeyClosesIt) {
+  const CloseBy ways[] = {BY_ENTER, BY_ESCAPE, BY_SPACE, BY_CLICK, BY_CLOSE_BOX};
+  for (CloseBy how : ways) {
+    SCOPED_TRACE(how);
+    HeadlessReset();
+    ResetWindowCore();
+    dialogLog = DialogLog();
+    StartDialog(TEST_DIALOG);
+    OpenBox("Line one\nLine two", "Box");
+    HeadlessWindowInfo info = BoxInfo("Box");
+    ASSERT_NE(info.id, 0);
+    EXPECT_TRUE(info.shown);
+    EXPECT_EQ(info.ownerId, WindowId("Test form"));
+    EXPECT_EQ(HeadlessActiveWindow(), info.id);
+    // The OK button has the focus, and the dialog behind stays enabled.
+    HWND focus = OnProgram([] { return GetFocus(); });
+    EXPECT_EQ(OnProgram([focus] { return GetDlgCtrlID(focus); }), IDOK);
+    EXPECT_TRUE(OnProgram([] { return IsWindowEnabled(dialogLog.dialog); }));
+
+    int ticks = dialogLog.ticks;
+    HeadlessAdvance(1000);
+    EXPECT_EQ(dialogLog.ticks - ticks, 10);
+
+    CloseBox(info.id, how);
+    EXPECT_EQ(dialogLog.boxResults, std::vector<int>{IDOK});
+    EXPECT_EQ(WindowId("Box"), 0);
+    // Only the box closed; the focus is back where it was.
+    ASSERT_TRUE(HeadlessProgramRunning());
+    EXPECT_EQ(FocusId(), TEST_FIRST_EDIT);
+    ticks = dialogLog.ticks;
+    HeadlessAdvance(500);
+    EXPECT_EQ(dialogLog.ticks - ticks, 5);
+
+    HeadlessKey(VK_ESCAPE);
+    EXPECT_EQ(HeadlessExitCode(), IDCANCEL);
+    ExpectNothingLeft();
+  }
+}
+
+TEST_F(MessageBoxTest, BoxesNestAndCloseInEitherOrder) {
+  for (bool innerFirst : {true, false}) {
+    SCOPED_TRACE(innerFirst);
+    HeadlessReset();
+    ResetWindowCore();
+    dialogLog = DialogLog();
+    StartDialog(TEST_DIALOG);
+    OpenBox("first", "Outer");
+    OpenBox("second", "Inner");
+    int outer = WindowId("Outer");
+    int inner = WindowId("Inner");
+    ASSERT_NE(outer, 0);
+    ASSERT_NE(inner, 0);
+    int ticks = dialogLog.ticks;
+    HeadlessAdvance(300);
+    EXPECT_EQ(dialogLog.ticks - ticks, 3);
+    if (innerFirst) {
+      ASSERT_TRUE(HeadlessClose(inner));
+      EXPECT_EQ(dialogLog.boxResults.size(), 1u);
+      EXPECT_NE(WindowId("Outer"), 0);
+      ASSERT_TRUE(HeadlessClose(outer));
+    } else {
+      // The outer box ends at once but its loop returns after the inner one's.
+      ASSERT_TRUE(HeadlessClose(outer));
+      EXPECT_TRUE(dialogLog.boxResults.empty());
+      ASSERT_TRUE(HeadlessClose(inner));
+    }
+    EXPECT_EQ(dialogLog.boxResults, (std::vector<int>{IDOK, IDOK}));
+    EXPECT_EQ(WindowId("Outer"), 0);
+    EXPECT_EQ(WindowId("Inner"), 0);
+    EXPECT_TRUE(HeadlessProgramRunning());
+  }
+}
+
+TEST_F(MessageBoxTest, TheBoxIsSizedToItsLines) {
+  StartDialog(TEST_DIALOG);
+  struct Case {
+    const char* text;
+    const char* caption;
+  };
+  const Case cases[] = {
+      {"x", "A"}, {"x\ny\nz", "B"}, {"a much, much longer line of text than the others", "C"}};
+  HeadlessWindowInfo sizes[3];
+  for (int i = 0; i < 3; ++i) {
+    OpenBox(cases[i].text, cases[i].caption);
+    sizes[i] = BoxInfo(cases[i].caption);
+    ASSERT_NE(sizes[i].id, 0);
+    HeadlessKey(VK_RETURN);
+  }
+  EXPECT_GT(sizes[1].height, sizes[0].height);
+  EXPECT_EQ(sizes[1].width, sizes[0].width);
+  EXPECT_GT(sizes[2].width, sizes[0].width);
+  EXPECT_EQ(sizes[2].height, sizes[0].height);
+  EXPECT_EQ(dialogLog.boxResults.size(), 3u);
+}
+
+TEST_F(MessageBoxTest, QuitEndsTheBoxAndTheDialogBehindIt) {
+  StartDialog(TEST_DIALOG);
+  OpenBox("text", "Box");
+  ASSERT_NE(WindowId("Box"), 0);
+  HeadlessRun([] { PostQuitMessage(3); });
+  EXPECT_FALSE(HeadlessProgramRunning());
+  EXPECT_EQ(dialogLog.boxResults.size(), 1u);
+  ExpectNothingLeft();
+}
+
+}  // namespace
