@@ -268,7 +268,14 @@ void HostDestroyWindow(HostWindow* window) {
       int id = (*it)->id;
       r.windows.erase(it);
       if (r.activeId == id) {
+        // The desktop gives the keyboard to the window that is left on top.
         PickNewestShownAsActive(r);
+        HeadlessWindow* next = FindById(r, r.activeId);
+        if (next != nullptr) {
+          HostEvent gained = Event(HOST_EVENT_FOCUS, ToHost(next));
+          gained.x = 1;
+          r.events.push_back(gained);
+        }
       }
       return;
     }
