@@ -37,6 +37,9 @@
 //     dialog font (DejaVu Sans, height -11). Height 0 means that size too;
 //     heights beyond 1024 pixels either way are clamped.
 //   - Dotted/dashed pens restart their pattern at the start of each LineTo.
+//   - A wide pen stamps a round footprint along the one-pixel line, so lines
+//     at an angle are a little thinner than the exact width; widths are
+//     capped at 256. LineTo with a wide pen draws its end point (round end).
 //   - Hatch lines are one pixel wide with an 8-pixel period, like Windows, but
 //     the exact pixel phase of each hatch style is ours.
 //   - DrawTextA: no DT_TABSTOP, DT_PATH_ELLIPSIS, DT_WORD_ELLIPSIS,

@@ -18,6 +18,9 @@ constexpr int GDI_MAX_COORD = (1 << 27) - 1;
 // SaveDC levels a DC can hold at once.
 constexpr int GDI_MAX_SAVED_STATES = 64;
 
+// Pens wider than this draw at this width.
+constexpr int GDI_MAX_PEN_WIDTH = 256;
+
 // Font heights beyond this many pixels either way are clamped to it.
 constexpr int GDI_MAX_FONT_HEIGHT = 1024;
 

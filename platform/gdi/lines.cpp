@@ -5,13 +5,15 @@
 // PS_DOT is one pixel on, one off; PS_DASH six on, two off; the pattern starts
 // afresh at each line's first pixel, and in OPAQUE mode the gaps take the
 // background colour. Clipping is computed up front, so a line far outside the
-// surface costs nothing. Wider PS_SOLID pens draw every pixel whose centre
-// lies within half the width of the segment: round ends, and round joins where
-// segments meet; their end point is part of the round end. Coordinates beyond
-// GDI's 27-bit range draw nothing. Depends on gdi_internal.h.
+// surface costs nothing. Wider PS_SOLID pens stamp a round footprint of the
+// pen's width at every pixel of the line, end point included: round ends, and
+// round joins where segments meet. Coordinates beyond GDI's 27-bit range draw
+// nothing. Depends on gdi_internal.h.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "gdi_internal.h"
 
@@ -66,150 +68,217 @@ void MajorRange(int64_t base, int step, int64_t clipLo, int64_t clipHi, int64_t*
   }
 }
 
-void CosmeticLine(GdiDc* dc, int x0, int y0, int x1, int y1, const GdiPen& pen) {
+// A digital line from (x0,y0) to (x1,y1): step i moves one pixel along the
+// major axis, and the minor axis follows q(i) = floor((2 i amin + amaj) /
+// (2 amaj)), the ideal line rounded to the nearest pixel.
+struct LineWalk {
+  bool xMajor;
+  int64_t amaj;
+  int64_t amin;
+  int majorStep;
+  int minorStep;
+  int64_t majorBase;
+  int64_t minorBase;
+};
+
+LineWalk MakeWalk(int x0, int y0, int x1, int y1) {
   int64_t dx = int64_t{x1} - x0;
   int64_t dy = int64_t{y1} - y0;
   int64_t adx = std::llabs(dx);
   int64_t ady = std::llabs(dy);
-  bool xMajor = adx >= ady;
-  int64_t amaj = xMajor ? adx : ady;
-  int64_t amin = xMajor ? ady : adx;
-  if (amaj == 0) {
-    return;  // the only pixel is the end point, which LineTo leaves out
-  }
+  LineWalk w;
+  w.xMajor = adx >= ady;
+  w.amaj = w.xMajor ? adx : ady;
+  w.amin = w.xMajor ? ady : adx;
   int sx = dx < 0 ? -1 : 1;
   int sy = dy < 0 ? -1 : 1;
-  const RECT& c = dc->state.clip;
-  if (GdiRectEmpty(c)) {
+  w.majorStep = w.xMajor ? sx : sy;
+  w.minorStep = w.xMajor ? sy : sx;
+  w.majorBase = w.xMajor ? x0 : y0;
+  w.minorBase = w.xMajor ? y0 : x0;
+  return w;
+}
+
+// Narrows the steps [lo, hi] to those whose pixel lies inside the box
+// [left, right) x [top, bottom), computed directly rather than by walking.
+void ClipSteps(const LineWalk& w, int64_t left, int64_t top, int64_t right, int64_t bottom,
+               int64_t* lo, int64_t* hi) {
+  // Most lines lie wholly inside: then there is nothing to narrow, and the
+  // divisions below (the dearest part of a short line) are skipped.
+  int64_t majorEnd = w.majorBase + w.majorStep * w.amaj;
+  int64_t minorEnd = w.minorBase + w.minorStep * w.amin;
+  int64_t xs[2] = {w.xMajor ? w.majorBase : w.minorBase, w.xMajor ? majorEnd : minorEnd};
+  int64_t ys[2] = {w.xMajor ? w.minorBase : w.majorBase, w.xMajor ? minorEnd : majorEnd};
+  if (std::min(xs[0], xs[1]) >= left && std::max(xs[0], xs[1]) < right &&
+      std::min(ys[0], ys[1]) >= top && std::max(ys[0], ys[1]) < bottom) {
     return;
+  }
+  int64_t majorLo = w.xMajor ? left : top;
+  int64_t majorHi = w.xMajor ? right : bottom;
+  int64_t minorLo = w.xMajor ? top : left;
+  int64_t minorHi = w.xMajor ? bottom : right;
+  MajorRange(w.majorBase, w.majorStep, majorLo, majorHi, lo, hi);
+  int64_t qLo = w.minorStep > 0 ? minorLo - w.minorBase : w.minorBase - (minorHi - 1);
+  int64_t qHi = w.minorStep > 0 ? minorHi - 1 - w.minorBase : w.minorBase - minorLo;
+  if (w.amaj == 0) {
+    // A single point: it is inside or not.
+    if (qLo > 0 || qHi < 0) {
+      *lo = 1;
+      *hi = 0;
+    }
+    return;
+  }
+  MinorRange(w.amaj, w.amin, qLo, qHi, lo, hi);
+}
+
+// Walks steps lo..hi, calling visit(x, y) for each, with an exact remainder
+// so that a step costs one add and one compare.
+template <typename Visit>
+void WalkSteps(const LineWalk& w, int64_t lo, int64_t hi, Visit&& visit) {
+  int64_t twoMaj = 2 * (w.amaj > 0 ? w.amaj : 1);
+  int64_t num = 2 * lo * w.amin + w.amaj;
+  int64_t q = lo == 0 ? 0 : num / twoMaj;
+  int64_t rem = lo == 0 ? num : num % twoMaj;
+  int64_t major = w.majorBase + w.majorStep * lo;
+  int64_t minor = w.minorBase + w.minorStep * q;
+  for (int64_t i = lo; i <= hi; ++i) {
+    visit(i, w.xMajor ? major : minor, w.xMajor ? minor : major);
+    major += w.majorStep;
+    rem += 2 * w.amin;
+    if (rem >= twoMaj) {
+      rem -= twoMaj;
+      minor += w.minorStep;
+    }
+  }
+}
+
+void CosmeticLine(GdiDc* dc, int x0, int y0, int x1, int y1, const GdiPen& pen) {
+  const RECT& c = dc->state.clip;
+  LineWalk w = MakeWalk(x0, y0, x1, y1);
+  if (w.amaj == 0 || GdiRectEmpty(c)) {
+    return;  // a zero-length line's only pixel is its end point, left out
   }
   // Steps 0 .. amaj - 1: the end point (step amaj) is left out.
   int64_t lo = 0;
-  int64_t hi = amaj - 1;
-  int majorStep = xMajor ? sx : sy;
-  int minorStep = xMajor ? sy : sx;
-  int64_t majorBase = xMajor ? x0 : y0;
-  int64_t minorBase = xMajor ? y0 : x0;
-  int64_t majorClipLo = xMajor ? c.left : c.top;
-  int64_t majorClipHi = xMajor ? c.right : c.bottom;
-  int64_t minorClipLo = xMajor ? c.top : c.left;
-  int64_t minorClipHi = xMajor ? c.bottom : c.right;
-  MajorRange(majorBase, majorStep, majorClipLo, majorClipHi, &lo, &hi);
-  int64_t qLo = minorStep > 0 ? minorClipLo - minorBase : minorBase - (minorClipHi - 1);
-  int64_t qHi = minorStep > 0 ? minorClipHi - 1 - minorBase : minorBase - minorClipLo;
-  MinorRange(amaj, amin, qLo, qHi, &lo, &hi);
+  int64_t hi = w.amaj - 1;
+  ClipSteps(w, c.left, c.top, c.right, c.bottom, &lo, &hi);
   if (lo > hi) {
     return;
   }
-
   unsigned pattern = pen.style == PS_DOT ? DOT_PATTERN : pen.style == PS_DASH ? DASH_PATTERN : ~0u;
   bool fillGaps = pattern != ~0u && dc->state.bkMode == OPAQUE;
   uint32_t bk = GdiPixelFromColour(dc->state.bkColour);
-
-  // Walk with an exact remainder so each step costs one add and one compare.
-  int64_t num = 2 * lo * amin + amaj;
-  int64_t q = num / (2 * amaj);
-  int64_t rem = num % (2 * amaj);
-  int64_t major = majorBase + majorStep * lo;
-  int64_t minor = minorBase + minorStep * q;
-  int64_t x = xMajor ? major : minor;
-  int64_t y = xMajor ? minor : major;
+  uint32_t* pixels = dc->pixels;
   ptrdiff_t stride = dc->stride;
-  uint32_t* p = dc->pixels + y * stride + x;
-  ptrdiff_t majorPtrStep = xMajor ? sx : sy * stride;
-  ptrdiff_t minorPtrStep = xMajor ? sy * stride : sx;
-  for (int64_t i = lo;; ++i) {
+  if (!w.xMajor && w.amin == 0) {
+    // Vertical lines (the chart's whole grid) take a plain strided loop: at
+    // 1920x1080 it paints the grid in a third of the time the general walk
+    // takes.
+    ptrdiff_t step = w.majorStep * stride;
+    uint32_t* first = pixels + (w.majorBase + w.majorStep * lo) * stride + w.minorBase;
+    for (int64_t i = lo; i <= hi; ++i) {
+      uint32_t* p = first + (i - lo) * step;
+      if (pattern & (1u << (i % PATTERN_LENGTH))) {
+        *p = pen.pixel;
+      } else if (fillGaps) {
+        *p = bk;
+      }
+    }
+    return;
+  }
+  WalkSteps(w, lo, hi, [&](int64_t i, int64_t x, int64_t y) {
+    uint32_t* p = pixels + y * stride + x;
     if (pattern & (1u << (i % PATTERN_LENGTH))) {
       *p = pen.pixel;
     } else if (fillGaps) {
       *p = bk;
     }
-    if (i == hi) {
-      break;
-    }
-    p += majorPtrStep;
-    rem += 2 * amin;
-    if (rem >= 2 * amaj) {
-      rem -= 2 * amaj;
-      p += minorPtrStep;
-    }
-  }
+  });
 }
 
-// The x extent of the round-ended band of radius r around the segment, on the
-// horizontal line at height yc; false when the line misses it.
-bool CapsuleSpan(double x0, double y0, double x1, double y1, double r, double yc, double* outLo,
-                 double* outHi) {
-  double lo = HUGE_VAL;
-  double hi = -HUGE_VAL;
-  auto disc = [&](double px, double py) {
-    double d = yc - py;
-    if (std::fabs(d) <= r) {
-      double half = std::sqrt(r * r - d * d);
-      lo = std::min(lo, px - half);
-      hi = std::max(hi, px + half);
-    }
-  };
-  disc(x0, y0);
-  disc(x1, y1);
-  double dx = x1 - x0;
-  double dy = y1 - y0;
-  double len2 = dx * dx + dy * dy;
-  if (len2 > 0) {
-    double len = std::sqrt(len2);
-    double b = yc - y0;
-    double aLo = -HUGE_VAL;
-    double aHi = HUGE_VAL;
-    bool hit = true;
-    // Along the segment: 0 <= a dx + b dy <= len2.
-    if (dx != 0) {
-      double u = (-b * dy) / dx;
-      double v = (len2 - b * dy) / dx;
-      aLo = std::max(aLo, std::min(u, v));
-      aHi = std::min(aHi, std::max(u, v));
-    } else if (b * dy < 0 || b * dy > len2) {
-      hit = false;
-    }
-    // Across it: |a dy - b dx| <= r len.
-    if (dy != 0) {
-      double u = (b * dx - r * len) / dy;
-      double v = (b * dx + r * len) / dy;
-      aLo = std::max(aLo, std::min(u, v));
-      aHi = std::min(aHi, std::max(u, v));
-    } else if (std::fabs(b * dx) > r * len) {
-      hit = false;
-    }
-    if (hit && aLo <= aHi) {
-      lo = std::min(lo, x0 + aLo);
-      hi = std::max(hi, x0 + aHi);
-    }
+// Pen widths whose round stamp is kept ready; wider ones are computed per
+// line.
+constexpr int STAMP_CACHE_WIDTHS = 16;
+
+// The round pen's footprint: for each row offset dy in -reach..reach, the
+// pixels within half the width of the centre reach halfWidth[dy + reach]
+// columns either side.
+struct PenStamp {
+  int width;
+  int reach;
+  int halfWidth[2 * GDI_MAX_PEN_WIDTH + 1];
+};
+
+const PenStamp& StampFor(int width) {
+  static PenStamp cache[STAMP_CACHE_WIDTHS];
+  static PenStamp scratch;
+  PenStamp& stamp = width < STAMP_CACHE_WIDTHS ? cache[width] : scratch;
+  if (stamp.width == width) {
+    return stamp;
   }
-  if (lo > hi) {
-    return false;
+  double r = width / 2.0;
+  // Tolerance so that pixels exactly at the pen's edge count the same way
+  // whatever the rounding of the square root.
+  constexpr double EDGE = 1e-9;
+  stamp.width = width;
+  stamp.reach = static_cast<int>(std::floor(r + EDGE));
+  for (int dy = -stamp.reach; dy <= stamp.reach; ++dy) {
+    stamp.halfWidth[dy + stamp.reach] =
+        static_cast<int>(std::floor(std::sqrt(r * r - dy * dy) + EDGE));
   }
-  *outLo = lo;
-  *outHi = hi;
-  return true;
+  return stamp;
 }
 
+// A wide solid pen: the pen's round footprint stamped at every pixel of the
+// digital line, end point included, so ends and joins come out round. Rows
+// collect the leftmost and rightmost stamped column first and are then
+// filled as spans, each row once.
 void WideLine(GdiDc* dc, int x0, int y0, int x1, int y1, const GdiPen& pen) {
   const RECT& c = dc->state.clip;
-  double r = pen.width / 2.0;
-  // Tolerance so that pixels exactly at the pen's edge count the same way
-  // whatever the rounding of the arithmetic above.
-  constexpr double EDGE = 1e-9;
-  int reach = pen.width / 2 + 1;
-  int64_t top = std::max<int64_t>(c.top, int64_t{std::min(y0, y1)} - reach);
-  int64_t bottom = std::min<int64_t>(c.bottom - 1, int64_t{std::max(y0, y1)} + reach);
-  for (int64_t y = top; y <= bottom; ++y) {
-    double lo = 0;
-    double hi = 0;
-    if (!CapsuleSpan(x0, y0, x1, y1, r, static_cast<double>(y), &lo, &hi)) {
-      continue;
+  if (GdiRectEmpty(c)) {
+    return;
+  }
+  const PenStamp& stamp = StampFor(pen.width);
+  const int reach = stamp.reach;
+  LineWalk w = MakeWalk(x0, y0, x1, y1);
+  int64_t lo = 0;
+  int64_t hi = w.amaj;
+  ClipSteps(w, int64_t{c.left} - reach, int64_t{c.top} - reach, int64_t{c.right} + reach,
+            int64_t{c.bottom} + reach, &lo, &hi);
+  if (lo > hi) {
+    return;
+  }
+  int64_t rowTop = std::max<int64_t>(c.top, int64_t{std::min(y0, y1)} - reach);
+  int64_t rowBottom = std::min<int64_t>(c.bottom - 1, int64_t{std::max(y0, y1)} + reach);
+  if (rowTop > rowBottom) {
+    return;
+  }
+  // Bounded by the tallest clip seen, so it stops growing after the first
+  // paint of the largest surface.
+  static std::vector<int64_t> rowLeft;
+  static std::vector<int64_t> rowRight;
+  size_t rows = static_cast<size_t>(rowBottom - rowTop + 1);
+  if (rowLeft.size() < rows) {
+    rowLeft.resize(rows);
+    rowRight.resize(rows);
+  }
+  std::fill_n(rowLeft.begin(), rows, INT64_MAX);
+  std::fill_n(rowRight.begin(), rows, INT64_MIN);
+  WalkSteps(w, lo, hi, [&](int64_t, int64_t x, int64_t y) {
+    int64_t first = std::max<int64_t>(y - reach, rowTop);
+    int64_t last = std::min<int64_t>(y + reach, rowBottom);
+    for (int64_t row = first; row <= last; ++row) {
+      int half = stamp.halfWidth[row - y + reach];
+      size_t k = static_cast<size_t>(row - rowTop);
+      rowLeft[k] = std::min(rowLeft[k], x - half);
+      rowRight[k] = std::max(rowRight[k], x + half);
     }
-    int64_t first = std::max<int64_t>(c.left, static_cast<int64_t>(std::ceil(lo - EDGE)));
-    int64_t last = std::min<int64_t>(c.right - 1, static_cast<int64_t>(std::floor(hi + EDGE)));
+  });
+  for (size_t k = 0; k < rows; ++k) {
+    int64_t first = std::max<int64_t>(rowLeft[k], c.left);
+    int64_t last = std::min<int64_t>(rowRight[k], c.right - 1);
     if (first <= last) {
+      int64_t y = rowTop + static_cast<int64_t>(k);
       std::fill_n(dc->pixels + y * dc->stride + first, last - first + 1, pen.pixel);
     }
   }

@@ -182,7 +182,7 @@ HPEN CreatePen(int iStyle, int cWidth, COLORREF color) {
   GdiObject o{};
   o.kind = GDI_KIND_PEN;
   // Styled pens are cosmetic whatever width was asked for, as on Windows.
-  int width = cWidth < 1 ? 1 : cWidth;
+  int width = std::clamp(cWidth, 1, GDI_MAX_PEN_WIDTH);
   if (iStyle == PS_DASH || iStyle == PS_DOT) {
     width = 1;
   }
