@@ -5,19 +5,54 @@
 //
 // Supported:
 //   windows     CreateWindowExA with the classes "EDIT", "STATIC", "BUTTON" and
-//               classes registered with RegisterClassA; subclassing through
-//               SetWindowLongPtrA(GWLP_WNDPROC) and CallWindowProcA.
-//   messages    SendMessageA, PostMessageA, GetMessageA/PeekMessageA loops;
-//               WM_PAINT is merged per window, WM_TIMER is generated when due.
+//               classes registered with RegisterClassA (cbWndExtra honoured,
+//               class names without regard to case); subclassing through
+//               SetWindowLongPtrA(GWLP_WNDPROC) and CallWindowProcA. A stale
+//               or made-up HWND is rejected by every call.
+//   messages    SendMessageA, PostMessageA, GetMessageA/PeekMessageA loops
+//               (posted, then input, then WM_PAINT parents first, then due
+//               WM_TIMER); WM_PAINT is merged per window; an idle GetMessageA
+//               blocks in the host until the next timer is due.
+//   painting    BeginPaint/EndPaint, GetDC/ReleaseDC, InvalidateRect with
+//               WM_ERASEBKGND, ValidateRect, UpdateWindow; the frames of
+//               WS_BORDER, WS_EX_STATICEDGE and WS_EX_CLIENTEDGE; DrawEdge.
 //   dialogs     DialogBoxParamA from the program's templates (resource ids),
 //               dialog units with base units 6 x 13, the usual dialog keyboard.
 //   hot keys    RegisterHotKey is global where the host can grab keys (X11),
 //               otherwise it works while a window of the program has focus.
 // Known differences from real Win32:
 //   - One thread only; no cross-thread messages.
-//   - No non-client messages: frames, captions and the close box belong to
-//     the host. The close box arrives as WM_CLOSE (a dialog turns it into
-//     IDCANCEL, as Windows does).
+//   - No non-client messages: captions and the close box of top-level windows
+//     belong to the host, so a top-level window's rectangle is its client
+//     area. Child frames are drawn by the layer before WM_PAINT (no
+//     WM_NCPAINT or WM_NCCALCSIZE); only WM_NCHITTEST is asked, when a mouse
+//     event is placed (HTTRANSPARENT passes it to what lies beneath). The
+//     close box arrives as WM_CLOSE (a dialog turns it into IDCANCEL, as
+//     Windows does). No WM_ACTIVATE; SetWindowTextA on a top-level window
+//     does not change the host's title; a hidden top-level window stays on
+//     the host until it is destroyed.
+//   - Clipping is one rectangle: an invalid area is the bounding rectangle of
+//     what was invalidated, and invalidating a window repaints the children
+//     beneath the area whether or not it has WS_CLIPCHILDREN. Siblings are
+//     not clipped against each other. Z-order is creation order, later on top.
+//   - Characters come from the host's text input, one WM_CHAR per CP1251 byte;
+//     TranslateMessage adds only the control characters of Backspace, Tab,
+//     Enter, Esc and Ctrl+letter. No WM_SYSCHAR or dead keys. F1 becomes
+//     WM_HELP only in dialogs (IsDialogMessageA).
+//   - Mouse: the left button and moves only; WM_LBUTTONDBLCLK needs
+//     CS_DBLCLKS.
+//   - SetWindowLongA/GetWindowLongA refuse GWL_WNDPROC, GWLP_HINSTANCE and
+//     GWLP_HWNDPARENT (they return 0 and change nothing) instead of cutting a
+//     pointer to 32 bits; SetWindowLongPtrA refuses a null procedure.
+//   - A window procedure that does not call BeginPaint for WM_PAINT has its
+//     window validated, instead of getting WM_PAINT again forever.
+//   - System colour brushes (GetSysColorBrush) are the COLOR_xxx + 1 values:
+//     FillRect and FrameRect take them, SelectObject does not.
+//   - GetDC(NULL) gives a DC over an empty surface, for measuring text. Each
+//     top-level window lends at most four DCs at once; GetDC fails beyond.
+//   - A registered hot key stands even when the host cannot grab it.
+//   - Limits: 10,000 windows, 10,000 posted messages, child coordinates
+//     within +-32767, top-level client sizes up to 8192 pixels.
 //   - No menus, icons, cursors, scroll bars or multi-line edits.
 #pragma once
 
