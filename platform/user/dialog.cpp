@@ -80,7 +80,9 @@ LRESULT DefaultIdOf(DialogState* state) {
   if (state->defaultId != 0) {
     return MAKELRESULT(state->defaultId, DC_HASDEFID);
   }
-  for (HWND item : state->items) {
+  // A copy: asking a control may create or destroy controls.
+  const std::vector<HWND> items = state->items;
+  for (HWND item : items) {
     if (IsWindow(item) && (DialogCodeOf(item, nullptr) & DLGC_DEFPUSHBUTTON)) {
       return MAKELRESULT(GetDlgCtrlID(item), DC_HASDEFID);
     }
@@ -218,6 +220,30 @@ bool IsWindowOrDescendant(HWND window, HWND child) {
   return false;
 }
 
+void NoteDialogChild(HWND parent, HWND child) {
+  DialogState* state = FindDialogState(parent);
+  if (!state || !child || !(GetWindowLongA(child, GWL_STYLE) & WS_CHILD)) {
+    return;  // an owned pop-up is not one of the dialog's controls
+  }
+  for (HWND item : state->items) {
+    if (item == child) {
+      return;
+    }
+  }
+  state->items.push_back(child);
+}
+
+void ForgetDialogChild(HWND child) {
+  for (DialogState* state = liveDialogs; state; state = state->next) {
+    for (size_t i = 0; i < state->items.size(); ++i) {
+      if (state->items[i] == child) {
+        state->items.erase(state->items.begin() + static_cast<std::ptrdiff_t>(i));
+        return;
+      }
+    }
+  }
+}
+
 UINT DialogCodeOf(HWND control, MSG* message) {
   WPARAM key = message ? message->wParam : 0;
   return static_cast<UINT>(
@@ -316,7 +342,8 @@ HWND CreateDialogItem(DialogState* state, const char* className, const char* tex
   if (!item) {
     return nullptr;
   }
-  state->items.push_back(item);
+  // The standard controls have noted themselves already; other classes not.
+  NoteDialogChild(state->window, item);
   if (state->font) {
     SendMessageA(item, WM_SETFONT, reinterpret_cast<WPARAM>(state->font), FALSE);
   }

@@ -7,6 +7,7 @@
 // Depends on the public USER32 subset and dialog_internal.h.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "dialog_internal.h"
 
@@ -168,10 +169,12 @@ HWND GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL bPrevious) {
   if (!state || state->items.empty()) {
     return nullptr;
   }
-  int count = static_cast<int>(state->items.size());
+  // A copy: asking a control may create or destroy controls.
+  const std::vector<HWND> items = state->items;
+  int count = static_cast<int>(items.size());
   int start = -1;
   for (int i = 0; i < count; ++i) {
-    if (state->items[i] == hCtl) {
+    if (items[i] == hCtl) {
       start = i;
       break;
     }
@@ -183,7 +186,7 @@ HWND GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL bPrevious) {
   }
   for (int k = 1; k <= count; ++k) {
     int i = ((start + step * k) % count + count) % count;
-    HWND item = state->items[i];
+    HWND item = items[i];
     if (IsTabCandidate(item)) {
       return item;
     }

@@ -8,6 +8,8 @@
 // control keeps any key it claims through WM_GETDLGCODE. Everything the
 // dialog does not take is translated and dispatched here, as on Windows.
 // Depends on the public USER32 subset and dialog_internal.h.
+#include <vector>
+
 #include "dialog_internal.h"
 
 namespace {
@@ -78,10 +80,12 @@ HWND NextInGroup(HWND dialog, HWND control, bool previous) {
   if (!state || !control) {
     return nullptr;
   }
-  int count = static_cast<int>(state->items.size());
+  // A copy: asking a control may create or destroy controls.
+  const std::vector<HWND> items = state->items;
+  int count = static_cast<int>(items.size());
   int at = -1;
   for (int i = 0; i < count; ++i) {
-    if (state->items[i] == control) {
+    if (items[i] == control) {
       at = i;
     }
   }
@@ -89,17 +93,17 @@ HWND NextInGroup(HWND dialog, HWND control, bool previous) {
     return nullptr;
   }
   int first = at;
-  while (first > 0 && !(GetWindowLongA(state->items[first], GWL_STYLE) & WS_GROUP)) {
+  while (first > 0 && !(GetWindowLongA(items[first], GWL_STYLE) & WS_GROUP)) {
     --first;
   }
   int last = at;
-  while (last + 1 < count && !(GetWindowLongA(state->items[last + 1], GWL_STYLE) & WS_GROUP)) {
+  while (last + 1 < count && !(GetWindowLongA(items[last + 1], GWL_STYLE) & WS_GROUP)) {
     ++last;
   }
   int size = last - first + 1;
   for (int k = 1; k < size; ++k) {
     int offset = ((at - first) + (previous ? -k : k)) % size;
-    HWND item = state->items[first + (offset + size) % size];
+    HWND item = items[first + (offset + size) % size];
     LONG style = GetWindowLongA(item, GWL_STYLE);
     if ((style & WS_VISIBLE) && !(style & WS_DISABLED) &&
         !(DialogCodeOf(item, nullptr) & DLGC_STATIC)) {

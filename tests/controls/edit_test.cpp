@@ -235,6 +235,30 @@ TEST_F(EditTest, LongTextScrollsToKeepTheCaretInView) {
   EXPECT_EQ(SelectionOf(TEST_SECOND_EDIT).first, 0);
 }
 
+TEST_F(EditTest, WithoutAutoScrollTypingStopsAtTheRightEdge) {
+  StartDialog(TEST_DIALOG);
+  constexpr int FIXED_EDIT = 300;
+  HeadlessRun([] {
+    HWND edit = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP,
+                                160, 10, 40, 23, dialogLog.dialog,
+                                reinterpret_cast<HMENU>(FIXED_EDIT), nullptr, nullptr);
+    SetFocus(edit);
+  });
+  dialogLog.commands.clear();
+  HeadlessType(std::string(50, 'W'));
+  size_t length = TextOf(FIXED_EDIT).size();
+  EXPECT_GT(length, 0u);
+  EXPECT_LT(length, 10u);  // 36 pixels of text hold a few capitals, not 50
+  int maxText = 0;
+  for (const CommandRecord& c : dialogLog.commands) {
+    maxText += c.id == FIXED_EDIT && c.code == EN_MAXTEXT;
+  }
+  EXPECT_EQ(maxText, static_cast<int>(50 - length));
+  // Narrow characters still fit where a wide one did not.
+  HeadlessType("i");
+  EXPECT_EQ(TextOf(FIXED_EDIT).size(), length + 1);
+}
+
 TEST_F(EditTest, SelectionIsDrawnInTheHighlightColourOnlyWhileFocused) {
   StartDialog(TEST_DIALOG);
   int top = WindowId("Test form");

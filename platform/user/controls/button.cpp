@@ -294,6 +294,12 @@ LRESULT PushButtonMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 
 LRESULT CALLBACK ButtonWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_NCCREATE:
+      NoteDialogChild(GetParent(window), window);
+      return DefWindowProcA(window, message, wParam, lParam);
+    case WM_NCDESTROY:
+      ForgetDialogChild(window);
+      return DefWindowProcA(window, message, wParam, lParam);
     case WM_PAINT:
       Paint(window);
       return 0;

@@ -20,6 +20,13 @@ LRESULT CALLBACK EditWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 LRESULT CALLBACK StaticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK ButtonWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+// The standard controls tell the dialog manager of their birth and death, so
+// that a dialog knows (for GetDlgItem and the tab order) the controls the
+// program makes after the template's as well. Both ignore windows whose
+// parent is not a dialog. Defined in dialog.cpp.
+void NoteDialogChild(HWND parent, HWND child);
+void ForgetDialogChild(HWND child);
+
 // Extra bytes each class asks for. The dialog class keeps DWLP_MSGRESULT at
 // offset 0 and room for DWLP_DLGPROC (8) and DWLP_USER (16), as 64-bit
 // Windows lays them out, then the dialog manager's own record.

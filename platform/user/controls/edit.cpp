@@ -635,6 +635,7 @@ LRESULT CreateState(HWND window, LPARAM createParams) {
 LRESULT CALLBACK EditWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
     CreateState(window, lParam);
+    NoteDialogChild(GetParent(window), window);
     return DefWindowProcA(window, message, wParam, lParam);
   }
   EditState* state = StateOf(window);
@@ -643,6 +644,7 @@ LRESULT CALLBACK EditWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
   }
   switch (message) {
     case WM_NCDESTROY:
+      ForgetDialogChild(window);
       SetWindowLongPtrA(window, 0, 0);
       delete state;
       return DefWindowProcA(window, message, wParam, lParam);

@@ -131,6 +131,12 @@ void Paint(HWND window) {
 
 LRESULT CALLBACK StaticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_NCCREATE:
+      NoteDialogChild(GetParent(window), window);
+      return DefWindowProcA(window, message, wParam, lParam);
+    case WM_NCDESTROY:
+      ForgetDialogChild(window);
+      return DefWindowProcA(window, message, wParam, lParam);
     case WM_PAINT:
       Paint(window);
       return 0;
