@@ -8,7 +8,9 @@
 // Supported:
 //   - Pens: PS_SOLID (width 0/1 cosmetic; wider = round ends and joins),
 //     PS_DOT and PS_DASH (cosmetic, one pixel), PS_NULL. Brushes: solid, the
-//     six hatch styles (8x8, aligned to the surface origin), NULL_BRUSH.
+//     six hatch styles (8x8, aligned to the DC origin that SetSurfaceOrigin
+//     sets, i.e. the window's client origin, as Windows aligns brushes to a
+//     DC's origin), NULL_BRUSH.
 //   - Stock objects listed below. DeleteObject on a stock object does nothing.
 //   - FillRect, FrameRect, InvertRect, Rectangle, MoveToEx, LineTo, SetPixel,
 //     GetPixel, PatBlt (PATCOPY, DSTINVERT, BLACKNESS, WHITENESS).
