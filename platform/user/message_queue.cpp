@@ -163,13 +163,19 @@ HWND HitTest(HWND hwnd, POINT p, POINT screen) {
   if (w == nullptr) {
     return nullptr;
   }
-  std::vector<HWND> children;
-  for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) {
-    children.push_back((*it)->handle);
-  }
-  for (HWND childHandle : children) {
-    Window* child = WindowFromHandle(childHandle);
-    if (child == nullptr || child->destroying || (child->style & WS_VISIBLE) == 0 ||
+  // Topmost first. WM_NCHITTEST may change the children, so the list is read
+  // again after each one.
+  for (size_t i = w->children.size(); i-- > 0;) {
+    w = WindowFromHandle(hwnd);
+    if (w == nullptr) {
+      return nullptr;
+    }
+    if (i >= w->children.size()) {
+      continue;
+    }
+    Window* child = w->children[i];
+    HWND childHandle = child->handle;
+    if (child->destroying || (child->style & WS_VISIBLE) == 0 ||
         (child->style & WS_DISABLED) != 0) {
       continue;
     }

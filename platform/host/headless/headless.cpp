@@ -128,18 +128,16 @@ HeadlessWindow* FindById(HeadlessRecord& r, int id) {
   return nullptr;
 }
 
-// A HostWindow pointer the layer gives back, checked against the live ones.
+// The layer's HostWindow pointers are window ids, which are never reused, so
+// a pointer kept past a reset can never name a newer window.
 HeadlessWindow* FromHost(HeadlessRecord& r, HostWindow* window) {
-  for (auto& w : r.windows) {
-    if (reinterpret_cast<HostWindow*>(w.get()) == window) {
-      return w.get();
-    }
-  }
-  return nullptr;
+  uintptr_t id = reinterpret_cast<uintptr_t>(window);
+  return id == 0 || id > static_cast<uintptr_t>(INT32_MAX) ? nullptr
+                                                           : FindById(r, static_cast<int>(id));
 }
 
 HostWindow* ToHost(HeadlessWindow* w) {
-  return reinterpret_cast<HostWindow*>(w);
+  return reinterpret_cast<HostWindow*>(static_cast<uintptr_t>(w->id));
 }
 
 bool OnProgramThread(const HeadlessRecord& r) {
@@ -478,7 +476,6 @@ void HeadlessReset() {
   t.wHour = DEFAULT_HOUR;
   r.localAtZero = LocalMs(t);
   r.windows.clear();
-  r.nextId = 1;
   r.activeId = 0;
   r.clipboard.clear();
   r.opened.clear();

@@ -18,8 +18,8 @@
 // and the test pumps messages with PeekMessageA; a GetMessageA that would
 // wait forever aborts with a message instead of hanging.
 //
-// Windows are named by small integer ids, never reused within a reset, so a
-// stale id is simply not found. Coordinates are client pixels of the
+// Windows are named by integer ids, never reused, so a stale id is simply
+// not found. Coordinates are client pixels of the
 // top-level window. Threads: the driver functions are for the test thread;
 // everything else in the layer runs on the program's thread.
 // Depends on the host contract and gdi/png_writer.h.
