@@ -48,12 +48,6 @@ void TickMainDialog(HWND dialog) {
   }
 }
 
-// A client area smaller than the margins (a minimised window) gives the chart
-// an empty size rather than a negative one.
-int ChartExtent(int clientExtent, int margins) {
-  return clientExtent > margins ? clientExtent - margins : 0;
-}
-
 void LayOutMainDialog(HWND dialog, LPARAM lParam) {
   if (chartWindow != nullptr) {
     int width = LOWORD(lParam);
@@ -67,6 +61,10 @@ void LayOutMainDialog(HWND dialog, LPARAM lParam) {
 }
 
 }  // namespace
+
+int ChartExtent(int clientExtent, int margins) {
+  return clientExtent > margins ? clientExtent - margins : 0;
+}
 
 INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {

@@ -32,4 +32,9 @@ constexpr const char* WEB_PAGE_ADDRESS = "http://www.kadenzo.org/kadenzo.htm";
 // The chart control IDC_CHART, set once when the dialog initialises.
 extern HWND chartWindow;
 
+// The chart's width or height for the dialog's client width or height and the
+// margins around the chart in that direction. A client area smaller than the
+// margins (a minimised window) gives an empty chart, never a negative size.
+int ChartExtent(int clientExtent, int margins);
+
 INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
