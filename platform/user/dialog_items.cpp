@@ -2,8 +2,11 @@
 // number calls, SendDlgItemMessageA and GetNextDlgTabItem.
 //
 // A dialog's controls are the ones the dialog manager made from its template,
-// in template order, which is also the tab order. Texts travel with
-// WM_GETTEXT/WM_SETTEXT, so these calls work on any control class.
+// in template order, which is also the tab order, followed by standard
+// controls ("EDIT", "STATIC", "BUTTON") the program creates in it later.
+// Limit: windows of the program's own classes created later in a dialog, and
+// children of windows that are not dialogs, are not found by GetDlgItem.
+// Texts travel with WM_GETTEXT/WM_SETTEXT, so these calls work on any class.
 // Depends on the public USER32 subset and dialog_internal.h.
 #include <cstdint>
 #include <string>

@@ -23,6 +23,10 @@ INT_PTR CALLBACK TestDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
       dialogLog.initParam = lParam;
       dialogLog.messages.push_back(message);
       SetTimer(dialog, 1, 100, nullptr);
+      RegisterHotKey(dialog, 1, 0, VK_F3);
+      return TRUE;
+    case WM_HOTKEY:
+      ++dialogLog.hotKeys;
       return TRUE;
     case WM_TIMER:
       ++dialogLog.ticks;

@@ -35,6 +35,7 @@ struct DialogLog {
   std::vector<CommandRecord> commands;
   std::vector<HELPINFO> helps;
   int ticks;            // WM_TIMER count (the dialog runs a 100 ms timer)
+  int hotKeys;          // WM_HOTKEY count (the dialog registers F3)
   bool endOnOk;         // end the dialog with IDOK on WM_COMMAND IDOK
   std::string boxText;  // for WM_TEST_OPEN_BOX
   std::string boxCaption;

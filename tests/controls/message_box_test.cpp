@@ -63,9 +63,16 @@ TEST_F(MessageBoxTest, TimersGoOnWhileOpenAndEveryKeyClosesIt) {
     EXPECT_EQ(OnProgram([focus] { return GetDlgCtrlID(focus); }), IDOK);
     EXPECT_TRUE(OnProgram([] { return IsWindowEnabled(dialogLog.dialog); }));
 
+    // Timers, hot keys and paints of the dialog behind go on.
     int ticks = dialogLog.ticks;
     HeadlessAdvance(1000);
     EXPECT_EQ(dialogLog.ticks - ticks, 10);
+    ASSERT_TRUE(HeadlessHotKey(0, VK_F3));
+    EXPECT_EQ(dialogLog.hotKeys, 1);
+    int dialogId = WindowId("Test form");
+    int presents = HeadlessPresentCount(dialogId);
+    HeadlessRun([] { InvalidateRect(dialogLog.dialog, nullptr, TRUE); });
+    EXPECT_GT(HeadlessPresentCount(dialogId), presents);
 
     CloseBox(info.id, how);
     EXPECT_EQ(dialogLog.boxResults, std::vector<int>{IDOK});
