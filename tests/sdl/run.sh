@@ -94,7 +94,9 @@ window_named() {
 }
 
 main_window() { window_named "$MAIN_TITLE"; }
-wait_for 15 test -n "$(main_window)" || fatal "no window titled \"$MAIN_TITLE\" within 15 s ($(cat "$work/kadenzo.out"))"
+has_main_window() { [[ -n $(main_window) ]]; }
+has_box() { [[ -n $(window_named "$BOX_TITLE") ]]; }
+wait_for 15 has_main_window || fatal "no window titled \"$MAIN_TITLE\" within 15 s ($(cat "$work/kadenzo.out"))"
 win=$(main_window)
 eval "$(xdotool getwindowgeometry --shell "$win")"
 win_width=$WIDTH
@@ -175,7 +177,7 @@ echo "grid spacing: $before px, after F3 x5: $after px"
 
 # --- Ctrl+F2: the day-count box, closed with Enter -----------------------
 xdotool key ctrl+F2
-wait_for 5 test -n "$(window_named "$BOX_TITLE")" || fatal "Ctrl+F2 opened no \"$BOX_TITLE\" window"
+wait_for 5 has_box || fatal "Ctrl+F2 opened no \"$BOX_TITLE\" window"
 box=$(window_named "$BOX_TITLE")
 sleep 0.5
 import -window "$box" "$work/box.png" || fatal "screenshot of the box failed"
@@ -183,7 +185,7 @@ text_pixels=$(convert "$work/box.png" -colorspace gray -threshold 40% -negate -f
 echo "day-count box $box: ${text_pixels%.*} dark pixels"
 [[ ${text_pixels%.*} -ge 40 ]] || fail "the day-count box shows no text"
 xdotool key Return
-wait_for 5 test -z "$(window_named "$BOX_TITLE")" || fail "Enter did not close the day-count box"
+wait_for 5 eval '! has_box' || fail "Enter did not close the day-count box"
 
 # --- F1 hands the web address to the opener ------------------------------
 xdotool key F1

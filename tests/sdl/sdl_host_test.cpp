@@ -211,6 +211,17 @@ TEST_F(SdlHostTest, WindowCarriesTitleSizeAndPixelsCentred) {
   ASSERT_NE(data, nullptr);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(data), count), title);
   XFree(data);
+
+  // WM_NAME too, for window managers and tools that read only that.
+  XTextProperty name = {};
+  ASSERT_TRUE(XGetWMName(probe, xwindow, &name));
+  char** list = nullptr;
+  int listCount = 0;
+  ASSERT_EQ(Xutf8TextPropertyToTextList(probe, &name, &list, &listCount), Success);
+  ASSERT_EQ(listCount, 1);
+  EXPECT_STREQ(list[0], title);
+  XFreeStringList(list);
+  XFree(name.value);
 }
 
 TEST_F(SdlHostTest, SmallerPictureLeavesDialogFaceNotGarbage) {
