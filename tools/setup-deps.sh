@@ -11,7 +11,7 @@ packages=(
   xvfb xdotool imagemagick x11-utils
 )
 if [[ "${1:-}" == "--windows" ]]; then
-  packages+=(g++-mingw-w64-x86-64 mingw-w64-tools binutils-mingw-w64-x86-64 wine wine64 locales)
+  packages+=(g++-mingw-w64-x86-64 mingw-w64-tools binutils-mingw-w64-x86-64 wine wine64 fonts-wine locales)
 fi
 
 missing=()
