@@ -12,7 +12,7 @@
 # WINEPREFIX (Wine's first start takes about ten seconds) and a Russian UTF-8
 # locale built with localedef, so that Wine's ANSI code page is 1251 as on a
 # Russian Windows. Set KADENZO_WINE_SHOTS to a folder to keep the screenshots.
-# Needs: wine, wine64, xvfb, xdotool, imagemagick, locales.
+# Needs: wine, wine64, fonts-wine, xvfb, xdotool, imagemagick, locales.
 set -uo pipefail
 
 exe=${1:-build-win/Kadenzo.exe}
