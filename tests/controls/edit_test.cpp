@@ -283,3 +283,86 @@ TEST_F(EditTest, SelectionIsDrawnInTheHighlightColourOnlyWhileFocused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A bounded random session over the form: every byte typed, editing and
+// navigation keys with any modifiers, pastes of odd texts, clicks and drags,
+// fields resized down to nothing, and selections set out of range. The form
+// must stay up and every field's selection inside its text.
+TEST_F(EditTest, RandomSessionKeepsSelectionsInsideTheText) {
+  StartDialog(TEST_DIALOG);
+  int top = WindowId("Test form");
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t range) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % range;
+  };
+  const unsigned keys[] = {VK_LEFT, VK_RIGHT, VK_HOME, VK_END,    VK_BACK, VK_DELETE,
+                           VK_TAB,  'A',      'C',     'V',       'X',     VK_INSERT,
+                           VK_UP,   VK_DOWN,  VK_F1,   VK_RETURN, VK_SPACE};
+  const unsigned modifiers[] = {0, MOD_SHIFT, MOD_CONTROL, MOD_CONTROL | MOD_SHIFT};
+  const int fields[] = {TEST_FIRST_EDIT, TEST_SECOND_EDIT, TEST_THIRD_EDIT};
+  for (int step = 0; step < 1500; ++step) {
+    switch (next(7)) {
+      case 0: {
+        char byte[2] = {static_cast<char>(next(256)), 0};
+        HeadlessRun(
+            [&byte] { SendMessageA(GetFocus(), WM_CHAR, static_cast<unsigned char>(byte[0]), 1); });
+        break;
+      }
+      case 1:
+      case 2:
+        HeadlessKey(keys[next(sizeof(keys) / sizeof(keys[0]))], modifiers[next(4)]);
+        break;
+      case 3: {
+        std::string text(next(300), 'q');
+        for (char& c : text) {
+          c = static_cast<char>(next(128));
+        }
+        HeadlessSetClipboard(text);
+        HeadlessKey('V', MOD_CONTROL);
+        break;
+      }
+      case 4: {
+        int x = static_cast<int>(next(240));
+        int y = static_cast<int>(next(122));
+        HeadlessDrag(top, x, y, static_cast<int>(next(300)) - 30, y);
+        break;
+      }
+      case 5: {
+        int id = fields[next(3)];
+        int width = static_cast<int>(next(80));
+        HeadlessRun([id, width] {
+          HWND edit = GetDlgItem(dialogLog.dialog, id);
+          RECT r;
+          GetWindowRect(edit, &r);
+          POINT p = {r.left, r.top};
+          ScreenToClient(dialogLog.dialog, &p);
+          MoveWindow(edit, p.x, p.y, width, r.bottom - r.top, TRUE);
+        });
+        break;
+      }
+      default: {
+        int id = fields[next(3)];
+        int start = static_cast<int>(next(80)) - 10;
+        int end = static_cast<int>(next(80)) - 10;
+        HeadlessRun([id, start, end] {
+          SendDlgItemMessageA(dialogLog.dialog, id, EM_SETSEL, static_cast<WPARAM>(start),
+                              static_cast<LPARAM>(end));
+        });
+        break;
+      }
+    }
+    ASSERT_TRUE(HeadlessProgramRunning()) << "step " << step;
+    for (int id : fields) {
+      std::pair<int, int> selection = SelectionOf(id);
+      int length = static_cast<int>(TextOf(id).size());
+      ASSERT_LE(0, selection.first) << "step " << step;
+      ASSERT_LE(selection.first, selection.second) << "step " << step;
+      ASSERT_LE(selection.second, length) << "step " << step;
+    }
+  }
+}
+
+}  // namespace
