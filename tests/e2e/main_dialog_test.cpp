@@ -43,6 +43,22 @@ TEST_F(MainDialogTest, StartsWithTodayDefaultPeriodsEmptyBirthDateAndFocusOnBirt
   EXPECT_EQ(OnProgram([] { return chartWindow; }), Item(IDC_CHART));
 }
 
+// Tab walks the nine fields in template order and wraps; nothing else, not
+// even the chart, takes the focus. Shift+Tab walks back.
+TEST_F(MainDialogTest, TabVisitsTheNineFieldsInOrder) {
+  StartProgram();
+  const int order[] = {IDC_BIRTH_DAY,       IDC_BIRTH_MONTH,         IDC_BIRTH_YEAR,
+                       IDC_CALC_DAY,        IDC_CALC_MONTH,          IDC_CALC_YEAR,
+                       IDC_PERIOD_PHYSICAL, IDC_PERIOD_INTELLECTUAL, IDC_PERIOD_EMOTIONAL};
+  constexpr int COUNT = sizeof order / sizeof order[0];
+  for (int i = 1; i <= COUNT; ++i) {
+    HeadlessKey(VK_TAB);
+    EXPECT_EQ(FocusId(), order[i % COUNT]) << "after " << i << " Tab";
+  }
+  HeadlessKey(VK_TAB, MOD_SHIFT);
+  EXPECT_EQ(FocusId(), IDC_PERIOD_EMOTIONAL);
+}
+
 TEST_F(MainDialogTest, TypedBirthDateReachesTheModelAtTheNextTick) {
   StartProgram();
   HeadlessAdvance(TICK_INTERVAL_MS);  // the first tick: no birth date yet
