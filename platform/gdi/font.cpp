@@ -12,6 +12,7 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -131,8 +132,9 @@ GdiFontMetrics EstimateMetrics(const GdiFontSpec& spec) {
   m.ascent = (m.height * 4) / 5;
   m.descent = m.height - m.ascent;
   m.internalLeading = m.height - em;
-  m.aveCharWidth = (em + 1) / 2;
-  m.maxCharWidth = em;
+  int emWidth = spec.condensed ? em * CONDENSED_NUMERATOR / CONDENSED_DENOMINATOR : em;
+  m.aveCharWidth = (emWidth + 1) / 2;
+  m.maxCharWidth = emWidth;
   m.weight = spec.bold ? FW_BOLD : FW_NORMAL;
   return m;
 }
@@ -158,7 +160,11 @@ bool LoadFace(GdiFontInstance* font) {
   if (em < 1) {
     em = 1;
   }
-  if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(em)) != 0) {
+  int emWidth =
+      spec.condensed
+          ? std::max(1, RoundDiv(int64_t{em} * CONDENSED_NUMERATOR, CONDENSED_DENOMINATOR))
+          : em;
+  if (FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(emWidth), static_cast<FT_UInt>(em)) != 0) {
     FT_Done_Face(face);
     return false;
   }
@@ -173,8 +179,8 @@ bool LoadFace(GdiFontInstance* font) {
   }
   m.height = m.ascent + m.descent;
   m.internalLeading = m.height - em;
-  m.aveCharWidth = RoundDiv(int64_t{os2->xAvgCharWidth} * em, upem);
-  m.maxCharWidth = RoundDiv(int64_t{face->max_advance_width} * em, upem);
+  m.aveCharWidth = RoundDiv(int64_t{os2->xAvgCharWidth} * emWidth, upem);
+  m.maxCharWidth = RoundDiv(int64_t{face->max_advance_width} * emWidth, upem);
   m.weight = spec.bold ? FW_BOLD : FW_NORMAL;
   font->face = face;
   return true;
@@ -193,7 +199,8 @@ GdiFontInstance* GdiFontFor(const GdiFontSpec& spec) {
       freeSlot = freeSlot < 0 ? i : freeSlot;
       continue;
     }
-    if (f->spec.height == spec.height && f->spec.bold == spec.bold && f->spec.em == spec.em) {
+    if (f->spec.height == spec.height && f->spec.bold == spec.bold && f->spec.em == spec.em &&
+        f->spec.condensed == spec.condensed) {
       f->lastUse = fonts.useCounter;
       return f;
     }

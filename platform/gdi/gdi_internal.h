@@ -47,7 +47,17 @@ struct GdiFontSpec {
   int height;  // Win32 meaning: < 0 character height, > 0 cell height, 0 default
   bool bold;
   int em;  // glyph size in pixels inside a positive-height cell; 0 = fill the cell
+  // Glyphs narrowed to CONDENSED_NUMERATOR / CONDENSED_DENOMINATOR of their
+  // width: the stand-in for Windows' narrow dialog faces.
+  bool condensed;
 };
+
+// DejaVu Sans is about a fifth wider than the bitmap face Windows dialogs
+// were laid out with; at 9/11 of its width the dialog labels fit their
+// template boxes and the average letter is 6 pixels wide at 8 points, which
+// is what the dialog base units assume.
+constexpr int CONDENSED_NUMERATOR = 9;
+constexpr int CONDENSED_DENOMINATOR = 11;
 
 struct GdiObject {
   GdiObjectKind kind;

@@ -5,6 +5,8 @@
 // it is in the live set, so a deleted or made-up handle fails cleanly instead
 // of being dereferenced. Stock objects are static and never counted or freed.
 // Depends on gdi_internal.h.
+#include <strings.h>
+
 #include <algorithm>
 #include <unordered_set>
 
@@ -32,11 +34,26 @@ GdiObject StockBrush(GdiBrushStyle style, COLORREF colour) {
   return o;
 }
 
-GdiObject StockFont(int height, bool bold, int em) {
+// The faces Windows dialogs are laid out with, narrower than DejaVu Sans.
+bool IsNarrowDialogFace(const char* face) {
+  static const char* const NARROW_FACES[] = {"MS Sans Serif", "MS Shell Dlg", "MS Shell Dlg 2",
+                                             "Microsoft Sans Serif"};
+  if (face == nullptr) {
+    return false;
+  }
+  for (const char* narrow : NARROW_FACES) {
+    if (strcasecmp(face, narrow) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+GdiObject StockFont(int height, bool bold, int em, bool condensed) {
   GdiObject o{};
   o.kind = GDI_KIND_FONT;
   o.stock = true;
-  o.font = GdiFontSpec{height, bold, em};
+  o.font = GdiFontSpec{height, bold, em, condensed};
   return o;
 }
 
@@ -61,12 +78,12 @@ GdiObject stockObjects[STOCK_OBJECT_COUNT] = {
     GdiObject{},
     GdiObject{},
     GdiObject{},
-    StockFont(DIALOG_FONT_HEIGHT, false, 0),                   // ANSI_VAR_FONT
-    StockFont(SYSTEM_FONT_CELL_HEIGHT, true, SYSTEM_FONT_EM),  // SYSTEM_FONT
+    StockFont(DIALOG_FONT_HEIGHT, false, 0, true),                    // ANSI_VAR_FONT
+    StockFont(SYSTEM_FONT_CELL_HEIGHT, true, SYSTEM_FONT_EM, false),  // SYSTEM_FONT
     GdiObject{},
     GdiObject{},
     GdiObject{},
-    StockFont(DIALOG_FONT_HEIGHT, false, 0),  // DEFAULT_GUI_FONT
+    StockFont(DIALOG_FONT_HEIGHT, false, 0, true),  // DEFAULT_GUI_FONT
 };
 
 std::unordered_set<GdiObject*>& LiveObjects() {
@@ -208,11 +225,12 @@ HBRUSH CreateHatchBrush(int iHatch, COLORREF color) {
 }
 
 HFONT CreateFontA(int cHeight, int, int, int, int cWeight, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD,
-                  DWORD, DWORD, LPCSTR) {
+                  DWORD, DWORD, LPCSTR pszFaceName) {
   GdiObject o{};
   o.kind = GDI_KIND_FONT;
   int height = std::clamp(cHeight, -GDI_MAX_FONT_HEIGHT, GDI_MAX_FONT_HEIGHT);
-  o.font = GdiFontSpec{height == 0 ? DIALOG_FONT_HEIGHT : height, cWeight >= FW_SEMIBOLD, 0};
+  o.font = GdiFontSpec{height == 0 ? DIALOG_FONT_HEIGHT : height, cWeight >= FW_SEMIBOLD, 0,
+                       IsNarrowDialogFace(pszFaceName)};
   return reinterpret_cast<HFONT>(NewObject(o));
 }
 
