@@ -1,7 +1,8 @@
 // A day of running: 24 hours of virtual time, 86,400 ticks, with the dates
-// and a period edited now and then, must leave the heap, the GDI objects and
-// the windows where they were after the first hour. Each hour's edit makes
-// the next tick repaint the chart.
+// and a period edited now and then. Once every kind of edit has been made
+// (the first hours warm caches such as the font's glyphs), the rest of the
+// day must leave the heap, the GDI objects and the windows where they were.
+// Each hour's edit makes the next tick repaint the chart.
 #include <cstddef>
 #include <string>
 
@@ -33,6 +34,7 @@ size_t HeapInUse() {
 }
 
 constexpr int HOURS = 24;
+constexpr int WARM_UP_HOURS = 7;
 constexpr uint64_t HOUR_MS = 3600 * 1000;
 
 // Allocator caches may settle by a few blocks; one byte kept per tick would
@@ -51,15 +53,21 @@ TEST_F(SoakTest, ADayOfTicksAndEditsLeavesMemoryAndObjectCountsFlat) {
   HeadlessAdvance(HOUR_MS);
   ASSERT_EQ(rhythmState.daysLived, 100);
 
-  size_t heap = HeapInUse();
-  int gdiObjects = GdiLiveObjectCount();
-  int windows = LiveWindowCount();
-  int frames = HeadlessPresentCount(DialogId());
+  // Alternate the birth day between 9 and 10, touch the month or the year,
+  // and every few hours a period too; all kinds occur by WARM_UP_HOURS.
   const int birthFields[] = {IDC_BIRTH_DAY, IDC_BIRTH_MONTH, IDC_BIRTH_YEAR};
+  size_t heap = 0;
+  int gdiObjects = 0;
+  int windows = 0;
+  int frames = 0;
   for (int hour = 1; hour < HOURS; ++hour) {
-    // Alternate the birth day between 9 and 10, and every few hours also touch
-    // the other fields and a period.
-    ClickInto(birthFields[hour % 3 == 0 ? 0 : hour % 3]);
+    if (hour == WARM_UP_HOURS) {
+      heap = HeapInUse();
+      gdiObjects = GdiLiveObjectCount();
+      windows = LiveWindowCount();
+      frames = HeadlessPresentCount(DialogId());
+    }
+    ClickInto(birthFields[hour % 3]);
     if (hour % 3 == 0) {
       Retype(hour % 2 == 0 ? "10" : "9");
     } else {
