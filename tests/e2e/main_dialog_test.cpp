@@ -263,7 +263,7 @@ TEST_F(MainDialogTest, F1HandsTheWebPageToTheOpenerAndAFailingOpenerChangesNothi
 }
 
 // The dialog as a user sees it, written to main_dialog.png in the test's
-// folder for a look, with probes at the corners the layout fixes.
+// build folder for a look, with probes at the corners the layout fixes.
 TEST_F(MainDialogTest, SnapshotShowsTheLayout) {
   StartProgram();
   HeadlessType("10");
@@ -273,7 +273,7 @@ TEST_F(MainDialogTest, SnapshotShowsTheLayout) {
   HeadlessType("2024");
   HeadlessAdvance(TICK_INTERVAL_MS);
   int id = DialogId();
-  EXPECT_TRUE(HeadlessWritePng(id, "main_dialog.png"));
+  EXPECT_TRUE(HeadlessWritePng(id, std::string(E2E_OUTPUT_DIR) + "/main_dialog.png"));
 
   const uint32_t FACE = SystemPixel(COLOR_BTNFACE);
   const uint32_t SHADOW = SystemPixel(COLOR_BTNSHADOW);
