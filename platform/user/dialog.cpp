@@ -22,6 +22,9 @@ namespace {
 // Every live dialog window's record; few at a time (a dialog and its boxes).
 DialogState* liveDialogs = nullptr;
 
+// Modal loops running now, nested one in another.
+int modalLoops = 0;
+
 void AddLiveDialog(DialogState* state) {
   state->next = liveDialogs;
   liveDialogs = state;
@@ -404,6 +407,7 @@ INT_PTR RunDialog(DialogState* state, LPARAM initParam) {
     ShowWindow(dialog, SW_SHOWNORMAL);
   }
 
+  state->loopDepth = ++modalLoops;
   while (!state->ended && IsWindow(dialog)) {
     MSG message;
     BOOL got = GetMessageA(&message, nullptr, 0, 0);
@@ -417,6 +421,8 @@ INT_PTR RunDialog(DialogState* state, LPARAM initParam) {
     }
     DispatchModalMessage(&message);
   }
+  --modalLoops;
+  state->loopDepth = 0;
 
   INT_PTR result = state->ended ? state->result : 0;
   EnableOwnerAgain(state);
@@ -431,6 +437,9 @@ INT_PTR RunDialog(DialogState* state, LPARAM initParam) {
   }
   if (state->focusBefore && IsWindow(state->focusBefore)) {
     SetFocus(state->focusBefore);
+  } else if (state->owner && IsWindow(state->owner) && !GetFocus()) {
+    // What had the focus went away meanwhile (a box closed under this one).
+    SetFocus(state->owner);
   }
   return result;
 }
@@ -443,6 +452,13 @@ BOOL EndDialog(HWND hDlg, INT_PTR nResult) {
   state->ended = true;
   state->result = nResult;
   EnableOwnerAgain(state);
+  if (state->loopDepth > 0 && state->loopDepth < modalLoops) {
+    // Another modal loop runs inside this dialog's (a box opened from it, or
+    // from a window behind it); this one returns only after that one ends.
+    // The user closed this dialog, so it goes now rather than then.
+    DestroyWindow(hDlg);
+    return TRUE;
+  }
   ShowWindow(hDlg, SW_HIDE);
   // Wakes the modal loop should it be waiting inside GetMessageA.
   PostMessageA(hDlg, WM_NULL, 0, 0);

@@ -112,15 +112,19 @@ TEST_F(MessageBoxTest, BoxesNestAndCloseInEitherOrder) {
       EXPECT_NE(WindowId("Outer"), 0);
       ASSERT_TRUE(HeadlessClose(outer));
     } else {
-      // The outer box ends at once but its loop returns after the inner one's.
+      // The outer box goes at once, though its loop returns after the inner
+      // one's; the inner box still has the keyboard.
       ASSERT_TRUE(HeadlessClose(outer));
+      EXPECT_EQ(WindowId("Outer"), 0);
       EXPECT_TRUE(dialogLog.boxResults.empty());
-      ASSERT_TRUE(HeadlessClose(inner));
+      EXPECT_EQ(HeadlessActiveWindow(), inner);
+      HeadlessKey(VK_RETURN);
     }
     EXPECT_EQ(dialogLog.boxResults, (std::vector<int>{IDOK, IDOK}));
     EXPECT_EQ(WindowId("Outer"), 0);
     EXPECT_EQ(WindowId("Inner"), 0);
     EXPECT_TRUE(HeadlessProgramRunning());
+    EXPECT_EQ(FocusId(), TEST_FIRST_EDIT);
   }
 }
 
