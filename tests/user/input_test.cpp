@@ -218,6 +218,16 @@ TEST_F(InputTest, ResizesAreKeptToTheMinimumTrackingSize) {
   auto sizes = MessagesOf(WM_SIZE, top);
   ASSERT_FALSE(sizes.empty());
   EXPECT_EQ(sizes.back().lParam, MAKELPARAM(MAX_CLIENT_SIZE, 300));
+
+  // Without an answer the default tracking size holds, down to no height.
+  recorderMinTrack = POINT{0, 0};
+  HeadlessResize(id, 0, 0);
+  Pump();
+  RECT r;
+  GetClientRect(top, &r);
+  EXPECT_EQ(r.right, GetSystemMetrics(SM_CXMINTRACK) - NONCLIENT_WIDTH);
+  EXPECT_EQ(r.bottom, 0);
+  EXPECT_EQ(HeadlessWindows()[0].height, 0);
 }
 
 TEST_F(InputTest, TheCloseBoxSendsCloseUnlessTheWindowIsDisabled) {

@@ -113,6 +113,55 @@ TEST_F(PaintTest, ChildrenDrawAtTheirOriginAndWithinTheirClientAndFrame) {
   EXPECT_EQ(HeadlessPixel(id, 100, 69), Pixel(GetSysColor(COLOR_BTNHIGHLIGHT)));
 }
 
+TEST_F(PaintTest, DrawEdgeDrawsTheClassicRingsAndAdjusts) {
+  struct Case {
+    UINT edge;
+    UINT flags;
+    int topLeft[2];      // outer, inner ring colour at the top-left
+    int bottomRight[2];  // outer, inner ring colour at the bottom-right
+    RECT adjusted;
+  };
+  const Case cases[] = {
+      {EDGE_SUNKEN,
+       BF_RECT | BF_ADJUST,
+       {COLOR_BTNSHADOW, COLOR_3DDKSHADOW},
+       {COLOR_BTNHIGHLIGHT, COLOR_3DLIGHT},
+       {12, 12, 28, 18}},
+      {EDGE_RAISED,
+       BF_RECT | BF_ADJUST | BF_MIDDLE,
+       {COLOR_3DLIGHT, COLOR_BTNHIGHLIGHT},
+       {COLOR_3DDKSHADOW, COLOR_BTNSHADOW},
+       {12, 12, 28, 18}},
+      {BDR_SUNKENOUTER,
+       BF_RECT,
+       {COLOR_BTNSHADOW, COLOR_WINDOW},
+       {COLOR_BTNHIGHLIGHT, COLOR_WINDOW},
+       {10, 10, 30, 20}},
+  };
+  int id = TopId();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edge);
+    InvalidateRect(top, nullptr, TRUE);
+    Pump();
+    HDC dc = GetDC(top);
+    RECT r{10, 10, 30, 20};
+    EXPECT_TRUE(DrawEdge(dc, &r, c.edge, c.flags));
+    ReleaseDC(top, dc);
+    Pump();
+    EXPECT_TRUE(SameRect(r, c.adjusted));
+    EXPECT_EQ(HeadlessPixel(id, 10, 10), Pixel(GetSysColor(c.topLeft[0])));
+    EXPECT_EQ(HeadlessPixel(id, 11, 11), Pixel(GetSysColor(c.topLeft[1])));
+    EXPECT_EQ(HeadlessPixel(id, 29, 19), Pixel(GetSysColor(c.bottomRight[0])));
+    EXPECT_EQ(HeadlessPixel(id, 28, 18), Pixel(GetSysColor(c.bottomRight[1])));
+    // The bottom line owns the bottom-left corner, the right line the top-right.
+    EXPECT_EQ(HeadlessPixel(id, 10, 19), Pixel(GetSysColor(c.bottomRight[0])));
+    EXPECT_EQ(HeadlessPixel(id, 29, 10), Pixel(GetSysColor(c.bottomRight[0])));
+    uint32_t middle = (c.flags & BF_MIDDLE) != 0 ? Pixel(GetSysColor(COLOR_BTNFACE))
+                                                 : Pixel(GetSysColor(COLOR_WINDOW));
+    EXPECT_EQ(HeadlessPixel(id, 20, 15), middle);
+  }
+}
+
 TEST_F(PaintTest, AProcedureThatIgnoresPaintDoesNotLoop) {
   recorderPaints = false;
   InvalidateRect(top, nullptr, TRUE);

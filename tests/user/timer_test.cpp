@@ -88,6 +88,37 @@ TEST_F(TimerTest, SetTimerAgainRestartsAndKillTimerStops) {
   EXPECT_EQ(MessagesOf(WM_TIMER, w).size(), 1u);
 }
 
+// A loop filtered to one window while another window's timer is due: it must
+// wait, not spin on the timer it may not take (the hand-off would never
+// return, and the test would time out).
+int FilteredProgram() {
+  HWND mine = CreateRecorder(nullptr, WS_POPUP | WS_VISIBLE, 0, 0, 20, 20);
+  HWND other = CreateRecorder(nullptr, WS_POPUP | WS_VISIBLE, 30, 0, 20, 20);
+  SetTimer(other, 1, 100, nullptr);
+  SetTimer(mine, 2, 1000, nullptr);
+  MSG m;
+  int mineTicks = 0;
+  while (mineTicks < 2 && GetMessageA(&m, mine, 0, 0)) {
+    if (m.message == WM_TIMER) {
+      ticks.push_back(GetTickCount());
+      ++mineTicks;
+    }
+    DispatchMessageA(&m);
+  }
+  DestroyWindow(mine);
+  DestroyWindow(other);
+  return mineTicks;
+}
+
+TEST_F(TimerTest, AFilteredLoopWaitsInsteadOfSpinningOnOtherTimers) {
+  HeadlessStart(FilteredProgram);
+  HeadlessAdvance(500);
+  EXPECT_TRUE(ticks.empty());
+  HeadlessAdvance(1500);
+  EXPECT_EQ(ticks, (std::vector<DWORD>{1000, 2000}));
+  EXPECT_EQ(HeadlessFinish(), 2);
+}
+
 int procCalls = 0;
 void CALLBACK CountingTimerProc(HWND, UINT, UINT_PTR, DWORD) {
   ++procCalls;

@@ -69,6 +69,26 @@ TEST_F(WindowTest, DestroySendsDestroyDownwardsAndNcDestroyUpwards) {
   EXPECT_TRUE(RegisterHotKey(nullptr, 1, MOD_CONTROL, VK_F5));
 }
 
+TEST_F(WindowTest, OwnedWindowsGoBeforeTheirOwner) {
+  HWND owner = CreateRecorder(nullptr, WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+  HWND child = CreateRecorder(owner, WS_CHILD | WS_VISIBLE, 0, 0, 10, 10);
+  // A popup created with a child as its parent belongs to the child's
+  // top-level window, on the host too.
+  HWND box = CreateRecorder(child, WS_POPUP | WS_VISIBLE, 0, 0, 50, 20);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(GetParent(box), owner);
+  EXPECT_EQ(GetTopLevelWindow(box), box);
+  std::vector<HeadlessWindowInfo> hosts = HeadlessWindows();
+  ASSERT_EQ(hosts.size(), 2u);
+  EXPECT_EQ(hosts[1].ownerId, hosts[0].id);
+  recorded.clear();
+  DestroyWindow(owner);
+  ASSERT_FALSE(MessagesOf(WM_DESTROY).empty());
+  EXPECT_EQ(MessagesOf(WM_DESTROY)[0].hwnd, box);
+  EXPECT_FALSE(IsWindow(box));
+  EXPECT_TRUE(HeadlessWindows().empty());
+}
+
 TEST_F(WindowTest, StaleAndMadeUpHandlesAreRejected) {
   HWND top = CreateRecorder(nullptr, WS_POPUP, 0, 0, 100, 100);
   HWND stale = CreateRecorder(top, WS_CHILD, 0, 0, 10, 10);
