@@ -64,10 +64,10 @@ struct QueueRecord {
 
 QueueRecord queue;
 
-// What a GetMessageA/PeekMessageA filter lets through.
+// What a GetMessageA/PeekMessageA filter lets through. The window is kept as
+// a handle: what runs while the loop waits may destroy it.
 struct Filter {
   HWND hwnd;  // NULL: everything; (HWND)-1: thread messages only
-  Window* window;
   UINT first;
   UINT last;
 };
@@ -91,7 +91,8 @@ bool Matches(const Filter& f, const MSG& m) {
     return m.hwnd == nullptr;
   }
   Window* w = WindowFromHandle(m.hwnd);
-  return w != nullptr && IsSelfOrAncestor(f.window, w);
+  Window* filter = WindowFromHandle(f.hwnd);
+  return w != nullptr && filter != nullptr && IsSelfOrAncestor(filter, w);
 }
 
 // Takes the first matching message of a ring. Messages for windows that are
@@ -339,21 +340,32 @@ void HandleMouse(const HostEvent& e, Window* top) {
   PushInput(target, message, MouseKeys(), position);
 }
 
-bool FetchMessage(MSG* msg, const Filter& f, bool remove, bool wait) {
+// The window a filter names must live: a loop waiting for the messages of a
+// window that is gone would wait forever.
+bool FilterValid(const Filter& f) {
+  return f.hwnd == nullptr || ThreadMessagesOnly(f) || WindowFromHandle(f.hwnd) != nullptr;
+}
+
+// 1 with a message, 0 with none (PeekMessageA), -1 when the filter's window
+// is gone (GetMessageA's error).
+int FetchMessage(MSG* msg, const Filter& f, bool remove, bool wait) {
   const Host* host = TheHost();
   for (;;) {
+    if (!FilterValid(f)) {
+      return -1;
+    }
     if (TakeFrom(queue.posted, f, msg, remove)) {
-      return true;
+      return 1;
     }
     if (queue.quit) {
       *msg = MakeMessage(nullptr, WM_QUIT, static_cast<WPARAM>(queue.quitCode), 0);
       if (remove) {
         queue.quit = false;
       }
-      return true;
+      return 1;
     }
     if (TakeFrom(queue.input, f, msg, remove)) {
-      return true;
+      return 1;
     }
     HostEvent event;
     if (host->waitEvent(&event, 0)) {
@@ -364,17 +376,17 @@ bool FetchMessage(MSG* msg, const Filter& f, bool remove, bool wait) {
       Window* w = NextWindowToPaint(f.hwnd);
       if (w != nullptr) {
         *msg = MakeMessage(w->handle, WM_PAINT, 0, 0);
-        return true;
+        return 1;
       }
     }
     PresentDirtyWindows();
     if (InRange(f, WM_TIMER) && TakeDueTimer(f.hwnd, msg, remove)) {
       msg->time = Now();
       msg->pt = queue.cursor;
-      return true;
+      return 1;
     }
     if (!wait) {
-      return false;
+      return 0;
     }
     uint64_t deadline = InRange(f, WM_TIMER) ? NextTimerDue(f.hwnd) : UINT64_MAX;
     if (host->waitEvent(&event, deadline)) {
@@ -383,18 +395,12 @@ bool FetchMessage(MSG* msg, const Filter& f, bool remove, bool wait) {
   }
 }
 
-bool MakeFilter(HWND hwnd, UINT first, UINT last, Filter* f) {
-  f->hwnd = hwnd;
-  f->window = nullptr;
-  f->first = first;
-  f->last = last;
-  if (hwnd != nullptr && !ThreadMessagesOnly(*f)) {
-    f->window = WindowFromHandle(hwnd);
-    if (f->window == nullptr) {
-      return false;
-    }
-  }
-  return true;
+Filter MakeFilter(HWND hwnd, UINT first, UINT last) {
+  Filter f;
+  f.hwnd = hwnd;
+  f.first = first;
+  f.last = last;
+  return f;
 }
 
 }  // namespace
@@ -496,20 +502,21 @@ void PostQuitMessage(int nExitCode) {
 }
 
 BOOL GetMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax) {
-  Filter f;
-  if (lpMsg == nullptr || !MakeFilter(hWnd, wMsgFilterMin, wMsgFilterMax, &f)) {
+  if (lpMsg == nullptr) {
     return -1;  // Windows' error result
   }
-  FetchMessage(lpMsg, f, true, true);
+  if (FetchMessage(lpMsg, MakeFilter(hWnd, wMsgFilterMin, wMsgFilterMax), true, true) < 0) {
+    return -1;
+  }
   return lpMsg->message == WM_QUIT ? FALSE : TRUE;
 }
 
 BOOL PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg) {
-  Filter f;
-  if (lpMsg == nullptr || !MakeFilter(hWnd, wMsgFilterMin, wMsgFilterMax, &f)) {
+  if (lpMsg == nullptr) {
     return FALSE;
   }
-  return FetchMessage(lpMsg, f, (wRemoveMsg & PM_REMOVE) != 0, false) ? TRUE : FALSE;
+  Filter f = MakeFilter(hWnd, wMsgFilterMin, wMsgFilterMax);
+  return FetchMessage(lpMsg, f, (wRemoveMsg & PM_REMOVE) != 0, false) > 0 ? TRUE : FALSE;
 }
 
 BOOL TranslateMessage(const MSG* lpMsg) {

@@ -114,6 +114,10 @@ TEST_F(WindowTest, StaleAndMadeUpHandlesAreRejected) {
     EXPECT_EQ(SetTimer(h, 1, 10, nullptr), 0u);
     EXPECT_EQ(SetFocus(h), nullptr);
     EXPECT_EQ(CreateRecorder(h, WS_CHILD, 0, 0, 1, 1), nullptr);
+    // A loop filtered on a window that is gone ends instead of waiting forever.
+    MSG m;
+    EXPECT_EQ(GetMessageA(&m, h, 0, 0), -1);
+    EXPECT_FALSE(PeekMessageA(&m, h, 0, 0, PM_REMOVE));
   }
   EXPECT_TRUE(recorded.empty());
   EXPECT_TRUE(IsWindow(fresh));
