@@ -114,9 +114,12 @@ TEST_F(WindowTest, StaleAndMadeUpHandlesAreRejected) {
     EXPECT_EQ(SetTimer(h, 1, 10, nullptr), 0u);
     EXPECT_EQ(SetFocus(h), nullptr);
     EXPECT_EQ(CreateRecorder(h, WS_CHILD, 0, 0, 1, 1), nullptr);
-    // A loop filtered on a window that is gone ends instead of waiting forever.
+    // A loop filtered on a window that is gone ends instead of waiting
+    // forever ((HWND)-1 is no window but the filter for thread messages).
     MSG m;
-    EXPECT_EQ(GetMessageA(&m, h, 0, 0), -1);
+    if (h != reinterpret_cast<HWND>(~uintptr_t{0})) {
+      EXPECT_EQ(GetMessageA(&m, h, 0, 0), -1);
+    }
     EXPECT_FALSE(PeekMessageA(&m, h, 0, 0, PM_REMOVE));
   }
   EXPECT_TRUE(recorded.empty());
