@@ -297,6 +297,66 @@ TEST_F(SdlHostTest, SizeLimitsReachTheWindowManager) {
   EXPECT_EQ(hints.max_height, 80);
 }
 
+// The Motif hints' functions word, or -1 when the window has none.
+long MotifFunctions(Display* display, Window window) {
+  const Atom motif = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  long functions = -1;
+  if (XGetWindowProperty(display, window, motif, 0, 5, False, motif, &type, &format, &count, &after,
+                         &data) == Success &&
+      data && count >= 3) {
+    const long* hints = reinterpret_cast<const long*>(data);
+    functions = (hints[0] & 1) ? hints[1] : -1;
+  }
+  if (data) {
+    XFree(data);
+  }
+  return functions;
+}
+
+Atom WindowType(Display* display, Window window) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  Atom result = None;
+  if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), 0, 1,
+                         False, XA_ATOM, &type, &format, &count, &after, &data) == Success &&
+      data && count == 1) {
+    result = *reinterpret_cast<const Atom*>(data);
+  }
+  if (data) {
+    XFree(data);
+  }
+  return result;
+}
+
+// Win32 dialogs here have no minimise or maximise box; a message box is a
+// dialog of its owner's.
+TEST_F(SdlHostTest, WindowsLookLikeTheDialogsTheyAre) {
+  HostWindow* main = ShownWindow(300, 200, true);
+  HostWindow* box = ShownWindow(120, 80, false, main);
+  ASSERT_NE(main, nullptr);
+  ASSERT_NE(box, nullptr);
+  constexpr long RESIZE = 1L << 1;
+  constexpr long MOVE = 1L << 2;
+  constexpr long MINIMIZE = 1L << 3;
+  constexpr long MAXIMIZE = 1L << 4;
+  constexpr long CLOSE = 1L << 5;
+  EXPECT_EQ(MotifFunctions(probe, XWindowOf(main)), MOVE | CLOSE | RESIZE);
+  EXPECT_EQ(MotifFunctions(probe, XWindowOf(box)), MOVE | CLOSE);
+  EXPECT_EQ(MotifFunctions(probe, XWindowOf(main)) & (MINIMIZE | MAXIMIZE), 0);
+  EXPECT_EQ(WindowType(probe, XWindowOf(box)),
+            XInternAtom(probe, "_NET_WM_WINDOW_TYPE_DIALOG", False));
+  EXPECT_EQ(WindowType(probe, XWindowOf(main)),
+            XInternAtom(probe, "_NET_WM_WINDOW_TYPE_NORMAL", False));
+}
+
 TEST_F(SdlHostTest, CloseBoxSendsClose) {
   HostWindow* window = ShownWindow(100, 80);
   ASSERT_NE(window, nullptr);

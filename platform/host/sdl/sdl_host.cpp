@@ -9,7 +9,6 @@
 // Depends on SDL2 (video only) and, on X11, Xlib.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
-#include <X11/Xutil.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -18,6 +17,7 @@
 
 #include "sdl_host_internal.h"
 #include "x11_hot_keys.h"
+#include "x11_window.h"
 
 SdlHostState sdlHost;
 
@@ -59,24 +59,6 @@ void RememberX11Display(SDL_Window* window) {
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
     sdlHost.x11Display = info.info.x11.display;
-  }
-}
-
-// SDL labels the UTF-8 bytes of a title as Latin-1 in WM_NAME, which window
-// managers and tools that read WM_NAME rather than _NET_WM_NAME show as
-// mojibake. Compound text, as the ICCCM asks for, says what the bytes are.
-void SetX11WindowName(SDL_Window* window, const char* title) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
-    return;
-  }
-  char* list[] = {const_cast<char*>(title)};
-  XTextProperty name = {};
-  if (Xutf8TextListToTextProperty(info.info.x11.display, list, 1, XStdICCTextStyle, &name) ==
-      Success) {
-    XSetWMName(info.info.x11.display, info.info.x11.window, &name);
-    XFree(name.value);
   }
 }
 
@@ -195,7 +177,7 @@ HostWindow* CreateHostWindow(const char* title, int clientWidth, int clientHeigh
     SDL_SetWindowModalFor(sdlWindow, owner->window);
   }
   RememberX11Display(sdlWindow);
-  SetX11WindowName(sdlWindow, title ? title : "");
+  DecorateX11Window(sdlWindow, title ? title : "", resizable, owner != nullptr);
   return window;
 }
 

@@ -1,0 +1,78 @@
+// X11 properties of the SDL host's windows. See x11_window.h.
+//
+// The decoration hints are the Motif ones (_MOTIF_WM_HINTS), which every
+// common window manager honours; their layout and bit values are those of the
+// Motif window manager's documented protocol.
+#include "x11_window.h"
+
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+// _MOTIF_WM_HINTS: five longs (flags, functions, decorations, input mode,
+// status).
+constexpr long MWM_HINTS_FUNCTIONS = 1L << 0;
+constexpr long MWM_HINTS_DECORATIONS = 1L << 1;
+constexpr long MWM_FUNC_RESIZE = 1L << 1;
+constexpr long MWM_FUNC_MOVE = 1L << 2;
+constexpr long MWM_FUNC_CLOSE = 1L << 5;
+constexpr long MWM_DECOR_BORDER = 1L << 1;
+constexpr long MWM_DECOR_RESIZEH = 1L << 2;
+constexpr long MWM_DECOR_TITLE = 1L << 3;
+constexpr long MWM_DECOR_MENU = 1L << 4;
+constexpr int MWM_HINTS_LONGS = 5;
+
+// SDL labels the UTF-8 bytes of a title as Latin-1 in WM_NAME, which window
+// managers and tools that read WM_NAME rather than _NET_WM_NAME show as
+// mojibake. Compound text, as the ICCCM asks for, says what the bytes are.
+void SetName(Display* display, Window window, const char* title) {
+  char* list[] = {const_cast<char*>(title)};
+  XTextProperty name = {};
+  if (Xutf8TextListToTextProperty(display, list, 1, XStdICCTextStyle, &name) == Success) {
+    XSetWMName(display, window, &name);
+    XFree(name.value);
+  }
+}
+
+// A Win32 dialog here has a caption, a system menu and a close box, a sizing
+// border when it is resizable, and no minimise or maximise box.
+void SetDecorations(Display* display, Window window, bool resizable) {
+  long hints[MWM_HINTS_LONGS] = {};
+  hints[0] = MWM_HINTS_FUNCTIONS | MWM_HINTS_DECORATIONS;
+  hints[1] = MWM_FUNC_MOVE | MWM_FUNC_CLOSE | (resizable ? MWM_FUNC_RESIZE : 0);
+  hints[2] =
+      MWM_DECOR_BORDER | MWM_DECOR_TITLE | MWM_DECOR_MENU | (resizable ? MWM_DECOR_RESIZEH : 0);
+  const Atom motif = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+  XChangeProperty(display, window, motif, motif, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(hints), MWM_HINTS_LONGS);
+}
+
+// An owned window is a dialog: window managers keep it off the task bar and
+// place it over its owner.
+void SetDialogType(Display* display, Window window) {
+  const Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
+  Atom dialog = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+  XChangeProperty(display, window, type, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(&dialog), 1);
+}
+
+}  // namespace
+
+void DecorateX11Window(SDL_Window* window, const char* utf8Title, bool resizable, bool owned) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+    return;
+  }
+  Display* display = info.info.x11.display;
+  const Window x11Window = info.info.x11.window;
+  SetName(display, x11Window, utf8Title);
+  SetDecorations(display, x11Window, resizable);
+  if (owned) {
+    SetDialogType(display, x11Window);
+  }
+  XFlush(display);
+}
