@@ -775,17 +775,30 @@ TEST_F(SdlHostTest, LocalTimeIsTheSystemsLocalTime) {
 
 TEST(SdlHostStart, FailsWithOneLineWhenNoDisplayIsReachable) {
   const std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
-  unsetenv("DISPLAY");
-  char error[256] = "";
-  const bool started = SdlHost()->start(error, sizeof(error));
-  if (started) {
-    SdlHost()->stop();
+  // No display named at all, and one named that nobody serves: SDL must not
+  // fall back to its off-screen driver and run the program unseen.
+  const char* cases[] = {nullptr, ":4242"};
+  for (const char* value : cases) {
+    if (value) {
+      setenv("DISPLAY", value, 1);
+    } else {
+      unsetenv("DISPLAY");
+    }
+    char error[256] = "";
+    const bool started = SdlHost()->start(error, sizeof(error));
+    if (started) {
+      SdlHost()->stop();
+    }
+    EXPECT_FALSE(started) << (value ? value : "unset");
+    EXPECT_NE(std::strstr(error, "no display is reachable"), nullptr) << error;
+    EXPECT_EQ(std::strchr(error, '\n'), nullptr) << error;
+    if (value) {
+      EXPECT_NE(std::strstr(error, value), nullptr) << error;
+    }
   }
   setenv("DISPLAY", display.c_str(), 1);
-  EXPECT_FALSE(started);
-  EXPECT_NE(std::strstr(error, "no display"), nullptr) << error;
-  EXPECT_EQ(std::strchr(error, '\n'), nullptr) << error;
   // With the display back the host starts again.
+  char error[256] = "";
   ASSERT_TRUE(SdlHost()->start(error, sizeof(error))) << error;
   SdlHost()->stop();
 }

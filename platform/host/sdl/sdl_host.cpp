@@ -97,36 +97,48 @@ bool IsSet(const char* name) {
   return value && *value;
 }
 
+// Unless a driver is asked for by name (SDL_VIDEODRIVER), only the displays
+// the environment names are tried: SDL would otherwise fall back to its
+// off-screen driver, and the program would run with no window anyone can
+// see; and probing Wayland with no compositor prints a stray warning.
+bool ChooseDrivers(char* error, size_t errorSize) {
+  if (IsSet("SDL_VIDEODRIVER")) {
+    return true;
+  }
+  const bool x11 = IsSet("DISPLAY");
+  const bool wayland = IsSet("WAYLAND_DISPLAY");
+  if (!x11 && !wayland) {
+    WriteError(error, errorSize, "neither DISPLAY nor WAYLAND_DISPLAY is set");
+    return false;
+  }
+  // SDL's own order: X11 first, as it is where global hot keys work.
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : (x11 ? "x11" : "wayland"));
+  return true;
+}
+
 bool Start(char* error, size_t errorSize) {
   if (sdlHost.started) {
     return true;
   }
-  // Unless a driver is asked for by name, only a real display will do: SDL
-  // would otherwise fall back to its off-screen driver and the program would
-  // run with no window anyone can see.
-  const bool driverRequested = IsSet("SDL_VIDEODRIVER");
-  if (!driverRequested && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")) {
-    WriteError(error, errorSize, "neither DISPLAY nor WAYLAND_DISPLAY is set");
+  if (!ChooseDrivers(error, errorSize)) {
     return false;
   }
   SetHintDefaults();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    char reason[192];
-    std::snprintf(reason, sizeof(reason), "SDL: %s", SDL_GetError());
+    char reason[256];
+    const char* display = SDL_getenv("DISPLAY");
+    if (display && *display) {
+      std::snprintf(reason, sizeof(reason), "DISPLAY is \"%s\"; SDL: %s", display, SDL_GetError());
+    } else {
+      std::snprintf(reason, sizeof(reason), "SDL: %s", SDL_GetError());
+    }
     WriteError(error, errorSize, reason);
     return false;
   }
   const char* driver = SDL_GetCurrentVideoDriver();
-  const bool offScreen =
-      driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
-  if (!driver || (offScreen && !driverRequested)) {
-    SDL_Quit();
-    WriteError(error, errorSize, "SDL found only an off-screen video driver");
-    return false;
-  }
   sdlHost = SdlHostState{};
   sdlHost.started = true;
-  sdlHost.x11 = std::strcmp(driver, "x11") == 0;
+  sdlHost.x11 = driver && std::strcmp(driver, "x11") == 0;
   if (sdlHost.x11) {
     // Without a second connection the program still runs; hot keys then
     // act only while its window has the keyboard (grabHotKey fails).
