@@ -76,9 +76,11 @@ struct HeadlessRecord {
   std::chrono::steady_clock::time_point realStart;
 };
 
+// Never destroyed: a program thread a test left running must not meet a
+// destroyed mutex (or a joinable std::thread's terminate) at exit.
 HeadlessRecord& R() {
-  static HeadlessRecord record;
-  return record;
+  static HeadlessRecord* record = new HeadlessRecord;
+  return *record;
 }
 
 // Days since 1970-01-01 of a civil date, and back (the proleptic Gregorian
