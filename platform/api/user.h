@@ -53,6 +53,14 @@
 //   - A registered hot key stands even when the host cannot grab it.
 //   - Limits: 10,000 windows, 10,000 posted messages, child coordinates
 //     within +-32767, top-level client sizes up to 8192 pixels.
+//   - Dialogs are modal only (no CreateDialog). GetDlgItem and the tab order
+//     know a dialog's template controls and the standard controls created in
+//     it later, not later windows of the program's own classes. Enter with no
+//     default button sends IDOK, as Windows does. No dialog mnemonics.
+//   - Edits: one line; no undo; ES_PASSWORD, ES_UPPERCASE, ES_LOWERCASE,
+//     ES_CENTER and ES_RIGHT are ignored; the caret does not blink; a paste
+//     takes the first line of the clipboard text.
+//   - MessageBoxA shows every type as MB_OK: one OK button, no icons.
 //   - No menus, icons, cursors, scroll bars or multi-line edits.
 #pragma once
 
