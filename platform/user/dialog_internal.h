@@ -36,7 +36,7 @@ struct DialogState {
   bool ended;               // EndDialog was called
   INT_PTR result;           // EndDialog's result
   int defaultId;            // DM_SETDEFID; 0 when not set
-  HWND savedFocus;          // the control that had the focus when the dialog went inactive
+  HWND savedFocus;          // the control that last had the focus in the dialog
   HWND focusBefore;         // the focus when the dialog started, given back at its end
   int loopDepth;            // how many modal loops run, counting this one's; 0 before it
   std::vector<HWND> items;  // child controls in template (tab) order

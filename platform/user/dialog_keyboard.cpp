@@ -190,6 +190,13 @@ BOOL IsDialogMessageA(HWND hDlg, LPMSG lpMsg) {
       !IsWindowOrDescendant(hDlg, lpMsg->hwnd)) {
     return FALSE;
   }
+  // Remembered so that the focus can come back to it when something that
+  // took it (a message box) goes away.
+  DialogState* state = FindDialogState(hDlg);
+  HWND focus = FocusInDialog(hDlg);
+  if (state && focus && focus != hDlg) {
+    state->savedFocus = focus;
+  }
   bool taken = false;
   if (lpMsg->message == WM_KEYDOWN) {
     taken = HandleKeyDown(hDlg, lpMsg);

@@ -97,6 +97,7 @@ TEST_F(MessageBoxTest, BoxesNestAndCloseInEitherOrder) {
     ResetWindowCore();
     dialogLog = DialogLog();
     StartDialog(TEST_DIALOG);
+    HeadlessKey(VK_TAB);  // the focus to come back to
     OpenBox("first", "Outer");
     OpenBox("second", "Inner");
     int outer = WindowId("Outer");
@@ -124,7 +125,7 @@ TEST_F(MessageBoxTest, BoxesNestAndCloseInEitherOrder) {
     EXPECT_EQ(WindowId("Outer"), 0);
     EXPECT_EQ(WindowId("Inner"), 0);
     EXPECT_TRUE(HeadlessProgramRunning());
-    EXPECT_EQ(FocusId(), TEST_FIRST_EDIT);
+    EXPECT_EQ(FocusId(), TEST_SECOND_EDIT);
   }
 }
 
