@@ -23,25 +23,22 @@
 
 namespace {
 
-// A fixed ring of messages: allocated on first use, never grown, so queueing
-// does not allocate per message.
+// A fixed ring of messages in static storage, so that queueing never
+// allocates, not even the first time.
 struct MessageRing {
-  std::vector<MSG> items;
+  MSG items[MAX_POSTED_MESSAGES];
   size_t head = 0;
   size_t count = 0;
 
   bool Push(const MSG& m) {
-    if (items.empty()) {
-      items.resize(MAX_POSTED_MESSAGES);
-    }
-    if (count == items.size()) {
+    if (count == MAX_POSTED_MESSAGES) {
       return false;
     }
-    items[(head + count) % items.size()] = m;
+    items[(head + count) % MAX_POSTED_MESSAGES] = m;
     ++count;
     return true;
   }
-  MSG& At(size_t i) { return items[(head + i) % items.size()]; }
+  MSG& At(size_t i) { return items[(head + i) % MAX_POSTED_MESSAGES]; }
   void RemoveAt(size_t i) {
     for (size_t j = i; j + 1 < count; ++j) {
       At(j) = At(j + 1);
