@@ -83,10 +83,11 @@ int main(int argc, char** argv) {
   }
   char error[HOST_ERROR_SIZE] = "";
   if (!host->start(error, sizeof error)) {
-    std::fprintf(stderr, "kadenzo: the %s host cannot start: %s\n", host->name,
-                 error[0] != '\0' ? error : "no reason given");
-    std::fprintf(stderr,
-                 "kadenzo: without a display, run it on a virtual X server: xvfb-run -a kadenzo\n");
+    // One line: why, and how to run it without a desktop.
+    std::fprintf(
+        stderr, "kadenzo: the %s host cannot start: %s; to run without a desktop: xvfb-run -a %s\n",
+        host->name, error[0] != '\0' ? error : "no reason given",
+        argc > 0 && argv[0] != nullptr ? argv[0] : "kadenzo");
     return 1;
   }
   if (host == HeadlessHost()) {
