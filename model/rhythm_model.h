@@ -46,10 +46,10 @@ constexpr int32_t START_PIXELS_PER_DAY = 30;
 
 // The one record of state the program shares.
 struct RhythmState {
-  int32_t pixelsPerDay;    // horizontal zoom of the chart, 10..100
-  int32_t calcDayNumber;   // DayNumber of the calculation date, -1 when invalid
-  int32_t birthDayNumber;  // DayNumber of the birth date, -1 when invalid
-  int32_t daysLived;       // calcDayNumber - birthDayNumber as of the last change
+  int32_t pixelsPerDay;          // horizontal zoom of the chart, 10..100
+  int32_t calcDayNumber;         // DayNumber of the calculation date, -1 when invalid
+  int32_t birthDayNumber;        // DayNumber of the birth date, -1 when invalid
+  int32_t daysLived;             // calcDayNumber - birthDayNumber as of the last change
   double periods[RHYTHM_COUNT];  // in days, as last read from the period fields
 };
 

@@ -18,7 +18,9 @@ bool IsChartDrawable(const RhythmState& state) {
          state.birthDayNumber > 0;
 }
 
-double CycleValue(double t, double period) { return -std::cos((t * CYCLE_CONSTANT) / period); }
+double CycleValue(double t, double period) {
+  return -std::cos((t * CYCLE_CONSTANT) / period);
+}
 
 int32_t TruncateToInt32(double value) {
   if (!std::isfinite(value)) {

@@ -17,11 +17,13 @@
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
+// <shellapi.h> needs the types of <windows.h> first.
 #include <windows.h>
+
 #include <shellapi.h>
 #else
-#include "api/types.h"
 #include "api/gdi.h"
-#include "api/user.h"
 #include "api/shell.h"
+#include "api/types.h"
+#include "api/user.h"
 #endif

@@ -38,13 +38,13 @@ constexpr size_t HOST_TEXT_SIZE = 32;
 
 struct HostEvent {
   HostEventKind kind;
-  HostWindow* window;  // the window the event is for; nullptr for hot keys and quit
+  HostWindow* window;   // the window the event is for; nullptr for hot keys and quit
   unsigned virtualKey;  // Win32 virtual-key code
   unsigned modifiers;
   int x;
   int y;
-  int button;  // 1 left, 2 middle, 3 right
-  int clicks;  // 2 for a double click
+  int button;                 // 1 left, 2 middle, 3 right
+  int clicks;                 // 2 for a double click
   char text[HOST_TEXT_SIZE];  // NUL-terminated
 };
 
@@ -55,8 +55,8 @@ struct Host {
   void (*stop)();
   // A new top-level window, not yet shown; owner is the window it belongs to
   // (a message box's main window), or nullptr. Titles are UTF-8.
-  HostWindow* (*createWindow)(const char* title, int clientWidth, int clientHeight,
-                              bool resizable, HostWindow* owner);
+  HostWindow* (*createWindow)(const char* title, int clientWidth, int clientHeight, bool resizable,
+                              HostWindow* owner);
   void (*destroyWindow)(HostWindow* window);
   // The smallest client size the user may drag the window to.
   void (*setMinimumClientSize)(HostWindow* window, int width, int height);

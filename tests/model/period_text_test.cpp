@@ -42,7 +42,9 @@ TEST(ParsePeriod, Grammar) {
       {".", 0.0},
       {"", 0.0},
       {"abc", 0.0},
-      {"\xA0" "5", 0.0},  // the code page's no-break space is not white space
+      {"\xA0"
+       "5",
+       0.0},  // the code page's no-break space is not white space
       {"0012", 12.0},
       {"1e400", inf},
       {"-1e400", -inf},

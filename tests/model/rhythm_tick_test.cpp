@@ -134,8 +134,14 @@ TEST(TruncateToInt32, IsDefinedForEveryDouble) {
     int32_t result;
   };
   const Case cases[] = {
-      {std::nan(""), 0},   {inf, 0},      {-inf, 0},          {2.9, 2},
-      {-2.9, -2},          {-0.5, 0},     {1e300, INT32_MAX}, {-1e300, INT32_MIN},
+      {std::nan(""), 0},
+      {inf, 0},
+      {-inf, 0},
+      {2.9, 2},
+      {-2.9, -2},
+      {-0.5, 0},
+      {1e300, INT32_MAX},
+      {-1e300, INT32_MIN},
       {2147483647.5, INT32_MAX},
   };
   for (const Case& c : cases) {
