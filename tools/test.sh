@@ -4,7 +4,8 @@
 #      under Xvfb) in a release build;
 #   2. the same tests again under AddressSanitizer and UndefinedBehaviorSanitizer;
 #   3. a short libFuzzer run over the period text parser (Clang);
-#   4. the Windows build, cross-compiled, and its end-to-end check under Wine.
+#   4. the Windows build, cross-compiled, and its end-to-end check under Wine;
+#   5. a check that every C++ source is clang-formatted.
 # Ends with one summary line: "all: N passed, M failed".
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -66,6 +67,13 @@ build_and_test() {
     grep -vE "^ *([0-9]+/[0-9]+ Test +#[0-9]+: .* Passed|Start +[0-9]+:)" || true
   count_ctest "$log_dir/$dir-ctest.log"
 }
+
+format_check() {
+  git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+}
+if git rev-parse --git-dir >/dev/null 2>&1; then
+  check "sources are clang-formatted" format_check
+fi
 
 build_and_test build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
