@@ -4,11 +4,12 @@
 //
 //   kadenzo_frame_watch <idle-seconds> <program> [args...]
 // prints one line:
-//   first_frame_ms=<n> idle_cpu_ms=<n> idle_seconds=<n> peak_rss_kb=<n>
-// "First frame" is the moment the pixel at (FACE_X, FACE_Y) of the program's
-// newest mapped top-level window shows the dialog face colour; both kadenzo and
-// the minimal program paint it there first. The X server must give windows
-// without a background black (Xvfb -br) and run no window manager, so the
+//   first_frame_ms=<n> first_frame_cpu_ms=<n> idle_cpu_ms=<n> idle_seconds=<n>
+//   peak_rss_kb=<n>
+// "First frame" is the moment the pixel at (PROBE_X, PROBE_Y) of the program's
+// newest mapped top-level window is no longer black: both kadenzo and the
+// minimal program paint the dialog face there first. The X server must show
+// black where nothing was drawn (Xvfb -br) and run no window manager, so the
 // program's window is a direct child of the root. The program is ended with
 // SIGTERM afterwards. Linux only (/proc). Depends on Xlib.
 #include <X11/Xlib.h>
@@ -31,9 +32,8 @@ extern char** environ;
 
 namespace {
 
-constexpr unsigned long FACE = 0xD4D0C8;
-constexpr int FACE_X = 3;
-constexpr int FACE_Y = 3;
+constexpr int PROBE_X = 3;
+constexpr int PROBE_Y = 3;
 constexpr int FRAME_TIMEOUT_MS = 20000;
 
 using Clock = std::chrono::steady_clock;
@@ -78,14 +78,37 @@ long PeakRssKb(pid_t pid) {
   return -1;
 }
 
-bool ShowsFace(Display* display, Window window) {
-  XImage* image = XGetImage(display, window, FACE_X, FACE_Y, 1, 1, AllPlanes, ZPixmap);
+// Processor time of the main thread in milliseconds, to the nanosecond:
+// unlike wall time it barely changes when other processes load the machine.
+double ThreadCpuMs(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/schedstat");
+  double nanoseconds = -1e6;
+  file >> nanoseconds;
+  return nanoseconds / 1e6;
+}
+
+bool ShowsPicture(Display* display, Window window) {
+  XImage* image = XGetImage(display, window, PROBE_X, PROBE_Y, 1, 1, AllPlanes, ZPixmap);
   if (!image) {
     return false;
   }
-  const bool face = (XGetPixel(image, 0, 0) & 0xFFFFFF) == FACE;
+  const bool painted = (XGetPixel(image, 0, 0) & 0xFFFFFF) != 0;
   XDestroyImage(image);
-  return face;
+  return painted;
+}
+
+// Asks the program to end, and makes it if it has not after a while.
+void EndProgram(pid_t pid) {
+  kill(pid, SIGTERM);
+  int status = 0;
+  for (int tries = 0; tries < 300; ++tries) {
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      return;
+    }
+    usleep(10000);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
 }
 
 // Ignores errors about windows that went away between map and image.
@@ -119,6 +142,7 @@ int main(int argc, char** argv) {
 
   Window mapped = 0;
   double frameMs = -1;
+  double frameCpuMs = -1;
   while (MsSince(start) < FRAME_TIMEOUT_MS) {
     while (XPending(display) > 0) {
       XEvent event;
@@ -129,8 +153,9 @@ int main(int argc, char** argv) {
         mapped = event.xmap.window;
       }
     }
-    if (mapped != 0 && ShowsFace(display, mapped)) {
+    if (mapped != 0 && ShowsPicture(display, mapped)) {
       frameMs = MsSince(start);
+      frameCpuMs = ThreadCpuMs(pid);
       break;
     }
     // Until the window is mapped, sleep on the connection; then look at the
@@ -152,16 +177,16 @@ int main(int argc, char** argv) {
     idleCpuMs = CpuMs(pid) - before;
   }
   const long peakKb = PeakRssKb(pid);
-  kill(pid, SIGTERM);
-  int status = 0;
-  waitpid(pid, &status, 0);
+  EndProgram(pid);
   XCloseDisplay(display);
   if (frameMs < 0) {
     std::fprintf(stderr, "kadenzo_frame_watch: no frame from %s within %d ms\n", argv[2],
                  FRAME_TIMEOUT_MS);
     return 1;
   }
-  std::printf("first_frame_ms=%.1f idle_cpu_ms=%ld idle_seconds=%d peak_rss_kb=%ld\n", frameMs,
-              idleCpuMs, idleSeconds, peakKb);
+  std::printf(
+      "first_frame_ms=%.1f first_frame_cpu_ms=%.1f idle_cpu_ms=%ld idle_seconds=%d "
+      "peak_rss_kb=%ld\n",
+      frameMs, frameCpuMs, idleCpuMs, idleSeconds, peakKb);
   return 0;
 }

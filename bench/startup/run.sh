@@ -46,13 +46,18 @@ unset WAYLAND_DISPLAY
 
 field() { sed -E "s/.*$1=([-0-9.]+).*/\1/" <<<"$2"; }
 
-# Median first-frame time of several start-ups.
-startup_median() {
-  local times=()
+# Medians of several start-ups: wall time to the first frame, and processor
+# time spent by then (which other load on the machine disturbs far less).
+startup_medians() {
+  local walls=() cpus=() line
   for _ in $(seq 1 "$runs"); do
-    times+=("$(field first_frame_ms "$("$watch" 0 "$@")")")
+    line=$("$watch" 0 "$@")
+    walls+=("$(field first_frame_ms "$line")")
+    cpus+=("$(field first_frame_cpu_ms "$line")")
   done
-  printf '%s\n' "${times[@]}" | sort -n | sed -n "$(((runs + 1) / 2))p"
+  local middle=$(((runs + 1) / 2))
+  echo "$(printf '%s\n' "${walls[@]}" | sort -n | sed -n "${middle}p")" \
+    "$(printf '%s\n' "${cpus[@]}" | sort -n | sed -n "${middle}p")"
 }
 
 echo "display $DISPLAY, $runs start-ups each, $idle s idle"
@@ -60,9 +65,9 @@ echo "display $DISPLAY, $runs start-ups each, $idle s idle"
 "$watch" 0 "$minimal" >/dev/null
 "$watch" 0 "$kadenzo" >/dev/null
 
-min_start=$(startup_median "$minimal")
-min_acc_start=$(startup_median "$minimal" --accelerated)
-kz_start=$(startup_median "$kadenzo")
+read -r min_start min_cpu <<<"$(startup_medians "$minimal")"
+read -r min_acc_start min_acc_cpu <<<"$(startup_medians "$minimal" --accelerated)"
+read -r kz_start kz_cpu <<<"$(startup_medians "$kadenzo")"
 min_idle=$("$watch" "$idle" "$minimal")
 kz_idle=$("$watch" "$idle" "$kadenzo")
 
@@ -73,10 +78,12 @@ if [[ -n "$font" && -f "$font" ]]; then
 fi
 
 awk -v ms="$min_start" -v mas="$min_acc_start" -v ks="$kz_start" \
+  -v mc="$min_cpu" -v mac="$min_acc_cpu" -v kc="$kz_cpu" \
   -v mi="$(field idle_cpu_ms "$min_idle")" -v ki="$(field idle_cpu_ms "$kz_idle")" \
   -v mr="$(field peak_rss_kb "$min_idle")" -v kr="$(field peak_rss_kb "$kz_idle")" \
   -v idle="$idle" -v fk="$font_kb" -v font="$font" 'BEGIN {
   printf "first frame, median:   minimal %.1f ms (accelerated %.1f ms), kadenzo %.1f ms: %.2fx (target 1.5x)\n", ms, mas, ks, ks / ms
+  printf "  processor time by then: minimal %.1f ms (accelerated %.1f ms), kadenzo %.1f ms: %.2fx\n", mc, mac, kc, kc / mc
   printf "idle CPU over %d s:    minimal %d ms (%.3f%%), kadenzo %d ms (%.3f%%) (target < 0.5%%)\n", idle, mi, mi / (idle * 10), ki, ki / (idle * 10)
   printf "peak RSS:              minimal %d KiB, kadenzo %d KiB, font %s %d KiB: %.2fx of minimal + font (target 1.5x)\n", mr, kr, font, fk, kr / (mr + fk)
 }'
