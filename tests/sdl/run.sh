@@ -3,7 +3,8 @@
 # driven with xdotool and checked from screenshots (ImageMagick).
 #   tests/sdl/run.sh <path-to-kadenzo>
 # Types a birth date 100 days back and checks that the three curves appear,
-# that F3 widens the grid, that Ctrl+F2 opens "Отладочная информация" and
+# that F3 widens the grid, that F2 narrows it while another application
+# (xmessage) has the keyboard, that Ctrl+F2 opens "Отладочная информация" and
 # Enter closes it, that F1 hands the web address to the opener (a stand-in
 # xdg-open first on PATH) and that Esc ends the program with exit code 0.
 # Exits 77 (skipped) when Xvfb, xdotool or ImageMagick is missing. Ends only
@@ -26,7 +27,12 @@ BOX_TITLE="Отладочная информация"
 work=$(mktemp -d /tmp/kadenzo-e2e.XXXXXX)
 xvfb_pid=
 kadenzo_pid=
+other_pid=
 cleanup() {
+  if [[ -n "$other_pid" ]]; then
+    kill "$other_pid" 2>/dev/null
+    wait "$other_pid" 2>/dev/null
+  fi
   if [[ -n "$kadenzo_pid" ]] && kill -0 "$kadenzo_pid" 2>/dev/null; then
     kill "$kadenzo_pid" 2>/dev/null
     wait "$kadenzo_pid" 2>/dev/null
@@ -140,14 +146,37 @@ grid_spacing() {
     }'
 }
 
+# True when the chart in screenshot $1 has at least $2 pixels of each curve
+# colour; with $2 = 0, when it has none of any.
+curves_shown() {
+  local colour n
+  for colour in "#00FF00" "#0000FF" "#FF0000"; do
+    n=$(count_colour "$colour" "$work/$1-chart.png")
+    if [[ $2 -eq 0 ]]; then
+      [[ $n -eq 0 ]] || return 1
+    else
+      [[ $n -ge $2 ]] || return 1
+    fi
+  done
+}
+
+# Takes screenshot $1 until the chart shows curves (at least $2 pixels of each
+# colour, or none with 0), for up to $3 seconds.
+shot_until_curves() {
+  local deadline=$((SECONDS + $3))
+  while :; do
+    shot "$1"
+    curves_shown "$1" "$2" && return 0
+    ((SECONDS < deadline)) || return 1
+    sleep 0.3
+  done
+}
+
 # --- the birth date: curves appear --------------------------------------
 xdotool windowfocus --sync "$win"
+# Grid, band and axis only at start: give the first ticks time to pass.
 sleep 1.5
-shot start
-for colour in "#00FF00" "#0000FF" "#FF0000"; do
-  n=$(count_colour "$colour" "$work/start-chart.png")
-  [[ $n -eq 0 ]] || fail "before a birth date is typed the chart has $n pixels of $colour"
-done
+shot_until_curves start 0 1 || fail "the chart shows curve colours before a birth date is typed"
 
 read -r birth_day birth_month birth_year <<<"$(date -d '100 days ago' '+%-d %-m %Y')"
 # The birth day field has the focus at start; Tab moves through the fields.
@@ -156,24 +185,52 @@ xdotool key Tab
 xdotool type --delay 40 "$birth_month"
 xdotool key Tab
 xdotool type --delay 40 "$birth_year"
-sleep 2.5
-shot curves
-for colour in "#00FF00" "#0000FF" "#FF0000"; do
-  n=$(count_colour "$colour" "$work/curves-chart.png")
-  [[ $n -ge 50 ]] || fail "after typing $birth_day.$birth_month.$birth_year the chart has only $n pixels of $colour"
-done
+# The next timer tick, at most a second later, draws the curves.
+shot_until_curves curves 50 10 ||
+  fail "after typing $birth_day.$birth_month.$birth_year the chart lacks one of the curve colours"
 
 # --- F3 widens the grid ---------------------------------------------------
 before=$(grid_spacing "$work/curves-chart.png")
 for _ in 1 2 3 4 5; do
   xdotool key F3
 done
-sleep 1
-shot zoomed
-after=$(grid_spacing "$work/zoomed-chart.png")
+deadline=$((SECONDS + 10))
+while :; do
+  shot zoomed
+  after=$(grid_spacing "$work/zoomed-chart.png")
+  [[ $after -eq 35 || $SECONDS -ge $deadline ]] && break
+  sleep 0.3
+done
 echo "grid spacing: $before px, after F3 x5: $after px"
 [[ $before -eq 30 ]] || fail "grid spacing at start is $before px, not 30"
 [[ $after -eq 35 ]] || fail "grid spacing after F3 five times is $after px, not 35"
+
+# --- hot keys act while another application has the keyboard ------------
+if command -v xmessage >/dev/null 2>&1; then
+  xmessage -geometry +0+0 "another application" &
+  other_pid=$!
+  other_window() { xdotool search --class '^Xmessage$' 2>/dev/null | head -n1; }
+  has_other() { [[ -n $(other_window) ]]; }
+  wait_for 5 has_other || fatal "xmessage did not open a window"
+  other=$(other_window)
+  xdotool windowfocus --sync "$other"
+  xdotool key F2 F2
+  deadline=$((SECONDS + 10))
+  while :; do
+    shot behind
+    behind=$(grid_spacing "$work/behind-chart.png")
+    [[ $behind -eq 33 || $SECONDS -ge $deadline ]] && break
+    sleep 0.3
+  done
+  echo "grid spacing after F2 x2 from another application: $behind px"
+  [[ $behind -eq 33 ]] || fail "F2 pressed in another application left the grid at $behind px, not 33"
+  kill "$other_pid" 2>/dev/null
+  wait "$other_pid" 2>/dev/null
+  other_pid=
+  xdotool windowfocus --sync "$win"
+else
+  echo "note: xmessage (x11-utils) is missing; hot keys from another application are not checked"
+fi
 
 # --- Ctrl+F2: the day-count box, closed with Enter -----------------------
 xdotool key ctrl+F2
