@@ -4,8 +4,10 @@
 //
 //   kadenzo_frame_watch <idle-seconds> <program> [args...]
 // prints one line:
-//   first_frame_ms=<n> first_frame_cpu_ms=<n> idle_cpu_ms=<n> idle_seconds=<n>
-//   peak_rss_kb=<n>
+//   first_frame_ms=<n> first_frame_cpu_ms=<n> idle_cpu_ms=<n> idle_thread_ms=<n>
+//   idle_seconds=<n> peak_rss_kb=<n>
+// idle_cpu_ms counts every thread in clock ticks (10 ms); idle_thread_ms is
+// the main thread to the nanosecond.
 // "First frame" is the moment the pixel at (PROBE_X, PROBE_Y) of the program's
 // newest mapped top-level window is no longer black: both kadenzo and the
 // minimal program paint the dialog face there first. The X server must show
@@ -168,13 +170,16 @@ int main(int argc, char** argv) {
     }
   }
 
-  long idleCpuMs = -1;
+  double idleCpuMs = -1;
+  double idleThreadMs = -1;
   if (frameMs >= 0 && idleSeconds > 0) {
     // Let start-up work finish before idling is measured.
     sleep(1);
     const long before = CpuMs(pid);
+    const double threadBefore = ThreadCpuMs(pid);
     sleep(static_cast<unsigned>(idleSeconds));
-    idleCpuMs = CpuMs(pid) - before;
+    idleCpuMs = static_cast<double>(CpuMs(pid) - before);
+    idleThreadMs = ThreadCpuMs(pid) - threadBefore;
   }
   const long peakKb = PeakRssKb(pid);
   EndProgram(pid);
@@ -185,8 +190,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf(
-      "first_frame_ms=%.1f first_frame_cpu_ms=%.1f idle_cpu_ms=%ld idle_seconds=%d "
-      "peak_rss_kb=%ld\n",
-      frameMs, frameCpuMs, idleCpuMs, idleSeconds, peakKb);
+      "first_frame_ms=%.1f first_frame_cpu_ms=%.1f idle_cpu_ms=%.0f idle_thread_ms=%.2f "
+      "idle_seconds=%d peak_rss_kb=%ld\n",
+      frameMs, frameCpuMs, idleCpuMs, idleThreadMs, idleSeconds, peakKb);
   return 0;
 }

@@ -80,10 +80,12 @@ fi
 awk -v ms="$min_start" -v mas="$min_acc_start" -v ks="$kz_start" \
   -v mc="$min_cpu" -v mac="$min_acc_cpu" -v kc="$kz_cpu" \
   -v mi="$(field idle_cpu_ms "$min_idle")" -v ki="$(field idle_cpu_ms "$kz_idle")" \
+  -v mt="$(field idle_thread_ms "$min_idle")" -v kt="$(field idle_thread_ms "$kz_idle")" \
   -v mr="$(field peak_rss_kb "$min_idle")" -v kr="$(field peak_rss_kb "$kz_idle")" \
   -v idle="$idle" -v fk="$font_kb" -v font="$font" 'BEGIN {
   printf "first frame, median:   minimal %.1f ms (accelerated %.1f ms), kadenzo %.1f ms: %.2fx (target 1.5x)\n", ms, mas, ks, ks / ms
   printf "  processor time by then: minimal %.1f ms (accelerated %.1f ms), kadenzo %.1f ms: %.2fx\n", mc, mac, kc, kc / mc
   printf "idle CPU over %d s:    minimal %d ms (%.3f%%), kadenzo %d ms (%.3f%%) (target < 0.5%%)\n", idle, mi, mi / (idle * 10), ki, ki / (idle * 10)
+  printf "  main thread exactly:  minimal %.2f ms (%.4f%%), kadenzo %.2f ms (%.4f%%)\n", mt, mt / (idle * 10), kt, kt / (idle * 10)
   printf "peak RSS:              minimal %d KiB, kadenzo %d KiB, font %s %d KiB: %.2fx of minimal + font (target 1.5x)\n", mr, kr, font, fk, kr / (mr + fk)
 }'
