@@ -39,9 +39,18 @@ struct MessageRing {
     return true;
   }
   MSG& At(size_t i) { return items[(head + i) % MAX_POSTED_MESSAGES]; }
+  // Keeps the order. Taking the front, the usual case, only moves the head;
+  // otherwise the shorter side of the ring closes the gap.
   void RemoveAt(size_t i) {
-    for (size_t j = i; j + 1 < count; ++j) {
-      At(j) = At(j + 1);
+    if (i < count / 2 || i == 0) {
+      for (size_t j = i; j > 0; --j) {
+        At(j) = At(j - 1);
+      }
+      head = (head + 1) % MAX_POSTED_MESSAGES;
+    } else {
+      for (size_t j = i; j + 1 < count; ++j) {
+        At(j) = At(j + 1);
+      }
     }
     --count;
   }
