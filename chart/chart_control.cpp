@@ -25,6 +25,28 @@ void ShowDayInfo(HWND window) {
   MessageBoxA(window, text, "Отладочная информация", MB_OK);
 }
 
+void OnChartHotKey(HWND window, WPARAM id) {
+  switch (id) {
+    case HOTKEY_ZOOM_IN:
+      if (rhythmState.pixelsPerDay < MAX_PIXELS_PER_DAY) {
+        rhythmState.pixelsPerDay += 1;
+      }
+      InvalidateRect(window, nullptr, TRUE);
+      break;
+    case HOTKEY_ZOOM_OUT:
+      if (rhythmState.pixelsPerDay > MIN_PIXELS_PER_DAY) {
+        rhythmState.pixelsPerDay -= 1;
+      }
+      InvalidateRect(window, nullptr, TRUE);
+      break;
+    case HOTKEY_DAY_INFO:
+      ShowDayInfo(window);
+      break;
+    default:
+      break;
+  }
+}
+
 }  // namespace
 
 void AttachChart(HWND chartWindow) {
@@ -43,27 +65,10 @@ LRESULT CALLBACK ChartWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
       PaintChartWindow(window);
       return 1;
     case WM_HOTKEY:
-      switch (wParam) {
-        case HOTKEY_ZOOM_IN:
-          if (rhythmState.pixelsPerDay < MAX_PIXELS_PER_DAY) {
-            rhythmState.pixelsPerDay += 1;
-          }
-          InvalidateRect(window, nullptr, TRUE);
-          break;
-        case HOTKEY_ZOOM_OUT:
-          if (rhythmState.pixelsPerDay > MIN_PIXELS_PER_DAY) {
-            rhythmState.pixelsPerDay -= 1;
-          }
-          InvalidateRect(window, nullptr, TRUE);
-          break;
-        case HOTKEY_DAY_INFO:
-          ShowDayInfo(window);
-          break;
-        default:
-          break;
-      }
-      return CallWindowProcA(savedChartProc, window, message, wParam, lParam);
+      OnChartHotKey(window, wParam);
+      break;  // hot keys go on to the control's own procedure too
     default:
-      return CallWindowProcA(savedChartProc, window, message, wParam, lParam);
+      break;
   }
+  return CallWindowProcA(savedChartProc, window, message, wParam, lParam);
 }

@@ -124,23 +124,25 @@ int RoundDiv(int64_t a, int64_t b) {
   return static_cast<int>((2 * a + b) / (2 * b));
 }
 
-// Metrics for a spec when there is no face: the shape of DejaVu Sans.
-GdiFontMetrics EstimateMetrics(const GdiFontSpec& spec) {
+// Metrics for a request when there is no face: the shape of DejaVu Sans.
+GdiFontMetrics EstimateMetrics(const GdiFontRequest& request) {
   GdiFontMetrics m{};
-  int em = spec.height < 0 ? -spec.height : spec.em > 0 ? spec.em : (spec.height * 6) / 7;
-  m.height = spec.height < 0 ? em + (em + 2) / 6 : spec.height;
+  int em = request.height < 0 ? -request.height
+           : request.em > 0   ? request.em
+                              : (request.height * 6) / 7;
+  m.height = request.height < 0 ? em + (em + 2) / 6 : request.height;
   m.ascent = (m.height * 4) / 5;
   m.descent = m.height - m.ascent;
   m.internalLeading = m.height - em;
-  int emWidth = spec.condensed ? em * CONDENSED_NUMERATOR / CONDENSED_DENOMINATOR : em;
+  int emWidth = request.condensed ? em * CONDENSED_NUMERATOR / CONDENSED_DENOMINATOR : em;
   m.aveCharWidth = (emWidth + 1) / 2;
   m.maxCharWidth = emWidth;
-  m.weight = spec.bold ? FW_BOLD : FW_NORMAL;
+  m.weight = request.bold ? FW_BOLD : FW_NORMAL;
   return m;
 }
 
 bool LoadFace(GdiFontInstance* font) {
-  const std::string& path = font->spec.bold ? fonts.boldPath : fonts.regularPath;
+  const std::string& path = font->request.bold ? fonts.boldPath : fonts.regularPath;
   FT_Face face = nullptr;
   if (FT_New_Face(fonts.library, path.c_str(), 0, &face) != 0) {
     return false;
@@ -153,15 +155,15 @@ bool LoadFace(GdiFontInstance* font) {
   }
   int64_t winAscent = os2->usWinAscent;
   int64_t winDescent = os2->usWinDescent;
-  const GdiFontSpec& spec = font->spec;
-  int em = spec.height < 0 ? -spec.height
-           : spec.em > 0   ? spec.em
-                           : RoundDiv(int64_t{spec.height} * upem, winAscent + winDescent);
+  const GdiFontRequest& request = font->request;
+  int em = request.height < 0 ? -request.height
+           : request.em > 0   ? request.em
+                              : RoundDiv(int64_t{request.height} * upem, winAscent + winDescent);
   if (em < 1) {
     em = 1;
   }
   int emWidth =
-      spec.condensed
+      request.condensed
           ? std::max(1, RoundDiv(int64_t{em} * CONDENSED_NUMERATOR, CONDENSED_DENOMINATOR))
           : em;
   if (FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(emWidth), static_cast<FT_UInt>(em)) != 0) {
@@ -170,9 +172,9 @@ bool LoadFace(GdiFontInstance* font) {
   }
   GdiFontMetrics& m = font->metrics;
   // A positive height is the cell, whatever the glyph size inside it.
-  if (spec.height > 0) {
+  if (request.height > 0) {
     m.descent = RoundDiv(winDescent * em, upem);
-    m.ascent = spec.height - m.descent;
+    m.ascent = request.height - m.descent;
   } else {
     m.ascent = RoundDiv(winAscent * em, upem);
     m.descent = RoundDiv(winDescent * em, upem);
@@ -181,14 +183,14 @@ bool LoadFace(GdiFontInstance* font) {
   m.internalLeading = m.height - em;
   m.aveCharWidth = RoundDiv(int64_t{os2->xAvgCharWidth} * emWidth, upem);
   m.maxCharWidth = RoundDiv(int64_t{face->max_advance_width} * emWidth, upem);
-  m.weight = spec.bold ? FW_BOLD : FW_NORMAL;
+  m.weight = request.bold ? FW_BOLD : FW_NORMAL;
   font->face = face;
   return true;
 }
 
 }  // namespace
 
-GdiFontInstance* GdiFontFor(const GdiFontSpec& spec) {
+GdiFontInstance* GdiFontFor(const GdiFontRequest& request) {
   InitialiseFonts();
   ++fonts.useCounter;
   int freeSlot = -1;
@@ -199,8 +201,8 @@ GdiFontInstance* GdiFontFor(const GdiFontSpec& spec) {
       freeSlot = freeSlot < 0 ? i : freeSlot;
       continue;
     }
-    if (f->spec.height == spec.height && f->spec.bold == spec.bold && f->spec.em == spec.em &&
-        f->spec.condensed == spec.condensed) {
+    if (f->request.height == request.height && f->request.bold == request.bold &&
+        f->request.em == request.em && f->request.condensed == request.condensed) {
       f->lastUse = fonts.useCounter;
       return f;
     }
@@ -217,11 +219,11 @@ GdiFontInstance* GdiFontFor(const GdiFontSpec& spec) {
     delete font;
   }
   font = new GdiFontInstance{};
-  font->spec = spec;
+  font->request = request;
   font->lastUse = fonts.useCounter;
   if (!fonts.available || !LoadFace(font)) {
     font->face = nullptr;
-    font->metrics = EstimateMetrics(spec);
+    font->metrics = EstimateMetrics(request);
   }
   fonts.instances[slot] = font;
   return font;

@@ -41,7 +41,7 @@ struct GdiFontMetrics {
 };
 
 struct GdiFontInstance {
-  GdiFontSpec spec;
+  GdiFontRequest request;
   FT_FaceRec_* face;  // null when no face could be loaded
   GdiFontMetrics metrics;
   GdiGlyph glyphs[GDI_GLYPHS_PER_FONT];
@@ -49,9 +49,9 @@ struct GdiFontInstance {
   uint64_t lastUse;
 };
 
-// The sized font for a spec. Never null: without a face it carries estimated
+// The sized font for a request. Never null: without a face it carries estimated
 // metrics and empty glyphs. Valid until the next call.
-GdiFontInstance* GdiFontFor(const GdiFontSpec& spec);
+GdiFontInstance* GdiFontFor(const GdiFontRequest& request);
 
 // The glyph of a CP1251 byte, rendered on first use.
 const GdiGlyph& GdiFontGlyph(GdiFontInstance* font, unsigned char c);

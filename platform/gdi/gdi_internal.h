@@ -43,7 +43,7 @@ struct GdiBrush {
   uint32_t pixel;
 };
 
-struct GdiFontSpec {
+struct GdiFontRequest {
   int height;  // Win32 meaning: < 0 character height, > 0 cell height, 0 default
   bool bold;
   int em;  // glyph size in pixels inside a positive-height cell; 0 = fill the cell
@@ -64,7 +64,7 @@ struct GdiObject {
   bool stock;
   GdiPen pen;
   GdiBrush brush;
-  GdiFontSpec font;
+  GdiFontRequest font;
 };
 
 // Everything SaveDC saves.

@@ -53,7 +53,7 @@ GdiObject StockFont(int height, bool bold, int em, bool condensed) {
   GdiObject o{};
   o.kind = GDI_KIND_FONT;
   o.stock = true;
-  o.font = GdiFontSpec{height, bold, em, condensed};
+  o.font = GdiFontRequest{height, bold, em, condensed};
   return o;
 }
 
@@ -229,8 +229,8 @@ HFONT CreateFontA(int cHeight, int, int, int, int cWeight, DWORD, DWORD, DWORD, 
   GdiObject o{};
   o.kind = GDI_KIND_FONT;
   int height = std::clamp(cHeight, -GDI_MAX_FONT_HEIGHT, GDI_MAX_FONT_HEIGHT);
-  o.font = GdiFontSpec{height == 0 ? DIALOG_FONT_HEIGHT : height, cWeight >= FW_SEMIBOLD, 0,
-                       IsNarrowDialogFace(pszFaceName)};
+  o.font = GdiFontRequest{height == 0 ? DIALOG_FONT_HEIGHT : height, cWeight >= FW_SEMIBOLD, 0,
+                          IsNarrowDialogFace(pszFaceName)};
   return reinterpret_cast<HFONT>(NewObject(o));
 }
 
