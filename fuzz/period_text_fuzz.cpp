@@ -1,6 +1,7 @@
 // Fuzzes the period text parser against an independent reference: a regular
 // expression for the grammar, and strtod in the "C" locale on the accepted
-// prefix with the "d" exponent letters spelled "e".
+// prefix with the "d" exponent letters spelled "e" and a decimal comma spelled
+// ".".
 #include <cerrno>
 #include <clocale>
 #include <cmath>
@@ -17,7 +18,7 @@ namespace {
 
 const std::regex& Grammar() {
   static const std::regex grammar(
-      "^[ \\t\\n\\v\\f\\r]*[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eEdD][+-]?[0-9]+)?",
+      "^[ \\t\\n\\v\\f\\r]*[+-]?([0-9]+[.,]?[0-9]*|[.,][0-9]+)([eEdD][+-]?[0-9]+)?",
       std::regex::ECMAScript | std::regex::optimize);
   return grammar;
 }
@@ -59,6 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (char& c : prefix) {
     if (c == 'd' || c == 'D') {
       c = 'e';
+    } else if (c == ',') {
+      c = '.';
     }
   }
   errno = 0;

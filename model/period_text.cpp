@@ -1,6 +1,8 @@
 // The period text grammar. It is deliberately narrower than strtod: no
 // hexadecimal, infinity or not-a-number forms, "d" and "D" also mark an
-// exponent, and the decimal point is always "." whatever the locale.
+// exponent, and the decimal point is "." or "," whatever the locale: the
+// interface is Russian, and a Russian user writes 28,5.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -16,6 +18,10 @@ bool IsSpace(char c) {
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
+}
+
+bool IsDecimalPoint(char c) {
+  return c == '.' || c == ',';
 }
 
 bool IsExponentLetter(char c) {
@@ -43,7 +49,7 @@ NumberSpan ScanNumber(std::string_view text) {
     ++i;
     ++digits;
   }
-  if (i < text.size() && text[i] == '.') {
+  if (i < text.size() && IsDecimalPoint(text[i])) {
     ++i;
     while (i < text.size() && IsDigit(text[i])) {
       ++i;
@@ -145,6 +151,7 @@ double ParsePeriod(std::string_view text) {
   if (mantissaLength < number.size()) {
     copy[mantissaLength] = 'e';
   }
+  std::replace(copy, copy + mantissaLength, ',', '.');
   std::string_view normalised(copy, number.size());
   double value = 0.0;
   auto result = std::from_chars(normalised.data(), normalised.data() + normalised.size(), value,

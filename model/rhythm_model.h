@@ -73,7 +73,8 @@ int32_t TruncateToInt32(double value);
 int32_t RhythmPercent(const RhythmState& state, Rhythm r);
 
 // Parses a period text: optional white space, sign, decimal mantissa with "."
-// as the point, optional exponent with e, E, d or D. The rest of the text is
+// or "," as the point (Russian users write 28,5), optional exponent with e, E,
+// d or D. The rest of the text is
 // ignored; a text without a number gives 0.0. Overflow gives an infinity,
 // underflow 0.0. A null pointer reads as an empty text.
 double ParsePeriod(const char* text);
@@ -83,16 +84,20 @@ double ParsePeriod(std::string_view text);
 // white space included; 0 when there is no number.
 size_t PeriodNumberLength(std::string_view text);
 
-// Second half of the tick, after the day numbers are stored: true when the day
-// count changed and so the periods must be reread.
+// Second half of the tick, after the day numbers are stored: stores the new
+// day count and returns true when it changed.
 bool RhythmUpdateDaysLived(RhythmState& state);
 
+// Stores a freshly parsed period; true when it differs from the stored one.
+bool RhythmUpdatePeriod(RhythmState& state, Rhythm r, double period);
+
 // Runs one timer tick: recomputes both day numbers from the six date field
-// values (narrowed as DayNumber takes them) and, when the day count changed,
-// stores it and, if the state is drawable, rereads the three periods in
-// Rhythm order through readPeriodText(Rhythm), which gives the field's text
-// (const char* or anything convertible to std::string_view). Returns true when
-// the chart must be repainted.
+// values (narrowed as DayNumber takes them) and stores the day count. While
+// the state is drawable it also rereads the three periods in Rhythm order
+// through readPeriodText(Rhythm), which gives the field's text (const char*
+// or anything convertible to std::string_view), so that a period typed while
+// the dates stay put still reaches the chart. Returns true when the chart
+// must be repainted: the day count or a period changed.
 template <typename PeriodTextReader>
 bool RhythmTick(RhythmState& state, uint32_t birthDay, uint32_t birthMonth, uint32_t birthYear,
                 uint32_t calcDay, uint32_t calcMonth, uint32_t calcYear,
@@ -101,13 +106,12 @@ bool RhythmTick(RhythmState& state, uint32_t birthDay, uint32_t birthMonth, uint
                                    static_cast<uint16_t>(birthYear));
   state.calcDayNumber = DayNumber(static_cast<uint8_t>(calcDay), static_cast<uint8_t>(calcMonth),
                                   static_cast<uint16_t>(calcYear));
-  if (!RhythmUpdateDaysLived(state)) {
-    return false;
-  }
+  bool changed = RhythmUpdateDaysLived(state);
   if (IsChartDrawable(state)) {
     for (int r = 0; r < RHYTHM_COUNT; ++r) {
-      state.periods[r] = ParsePeriod(readPeriodText(static_cast<Rhythm>(r)));
+      Rhythm rhythm = static_cast<Rhythm>(r);
+      changed |= RhythmUpdatePeriod(state, rhythm, ParsePeriod(readPeriodText(rhythm)));
     }
   }
-  return true;
+  return changed;
 }

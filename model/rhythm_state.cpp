@@ -47,3 +47,11 @@ bool RhythmUpdateDaysLived(RhythmState& state) {
   state.daysLived = n;
   return true;
 }
+
+bool RhythmUpdatePeriod(RhythmState& state, Rhythm r, double period) {
+  // The parser never yields a NaN, so == is an exact comparison here; 0.0
+  // and -0.0 compare equal and draw the same.
+  bool changed = period != state.periods[r];
+  state.periods[r] = period;
+  return changed;
+}

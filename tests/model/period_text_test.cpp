@@ -21,7 +21,14 @@ TEST(ParsePeriod, Grammar) {
       {"5.", 5.0},
       {"+.5", 0.5},
       {"-7", -7.0},
-      {"23,5", 23.0},
+      {"23,5", 23.5},
+      {",5", 0.5},
+      {"5,", 5.0},
+      {"1,5.3", 1.5},
+      {"1.5,3", 1.5},
+      {"-2,5d1", -25.0},
+      {",", 0.0},
+      {"1,,5", 1.0},
       {"1d1", 10.0},
       {"1D1", 10.0},
       {"1e1", 10.0},
@@ -70,6 +77,7 @@ TEST(ParsePeriod, NullAndLongTexts) {
 TEST(ParsePeriod, NumberLength) {
   EXPECT_EQ(PeriodNumberLength("  23.5abc"), 6u);
   EXPECT_EQ(PeriodNumberLength("1e+"), 1u);
+  EXPECT_EQ(PeriodNumberLength("28,5 days"), 4u);
   EXPECT_EQ(PeriodNumberLength("x1"), 0u);
   EXPECT_EQ(PeriodNumberLength("   "), 0u);
 }

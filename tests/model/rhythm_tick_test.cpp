@@ -40,25 +40,52 @@ TEST_F(TickFixture, EmptyBirthDateIsNotDrawableAndReadsNoPeriod) {
   EXPECT_TRUE(reads.empty());
 }
 
-TEST_F(TickFixture, SameDatesTwiceRepaintOnce) {
+TEST_F(TickFixture, SameDatesAndPeriodsTwiceRepaintOnce) {
   EXPECT_TRUE(Tick({1, 9, 2026}, {10, 12, 2026}));
   ASSERT_EQ(reads, (std::vector<Rhythm>{Physical, Intellectual, Emotional}));
   EXPECT_EQ(state.daysLived, 100);
+  // The periods are read again, but nothing changed, so nothing is repainted.
   EXPECT_FALSE(Tick({1, 9, 2026}, {10, 12, 2026}));
-  EXPECT_EQ(reads.size(), 3u);
+  EXPECT_EQ(reads.size(), 6u);
 }
 
-TEST_F(TickFixture, PeriodEditsShowOnlyWhenTheDayCountChanges) {
+// A period typed while the dates stay put reaches the chart at the next tick;
+// it used to wait for the day count to change, with the old curves beside the
+// new field text.
+TEST_F(TickFixture, PeriodEditsRepaintWithoutADayCountChange) {
+  struct Step {
+    const char* physical;
+    Date calc;
+    bool repaint;
+    double period;
+  };
+  const Step steps[] = {
+      {"23", {10, 12, 2026}, true, 23.0},     // first tick: day count changed
+      {"11.5", {10, 12, 2026}, true, 11.5},   // period edited, same day
+      {"11,5", {10, 12, 2026}, false, 11.5},  // same value written differently
+      {"11,5", {11, 12, 2026}, true, 11.5},   // day changed
+      {"x", {11, 12, 2026}, true, 0.0},       // no number: period 0
+      {"", {11, 12, 2026}, false, 0.0},
+      {"-0", {11, 12, 2026}, false, -0.0},  // draws as 0 does
+  };
+  for (const Step& step : steps) {
+    fields[Physical] = step.physical;
+    EXPECT_EQ(Tick({1, 9, 2026}, step.calc), step.repaint) << step.physical;
+    EXPECT_EQ(state.periods[Physical], step.period) << step.physical;
+  }
+  EXPECT_TRUE(std::signbit(state.periods[Physical])) << "the new value is stored either way";
+}
+
+TEST_F(TickFixture, PeriodsAreNotReadWhileNotDrawable) {
   Tick({1, 9, 2026}, {10, 12, 2026});
-  fields[Physical] = "11.5";
-  EXPECT_FALSE(Tick({1, 9, 2026}, {10, 12, 2026}));
-  EXPECT_EQ(state.periods[Physical], 23.0);
-  EXPECT_TRUE(Tick({1, 9, 2026}, {11, 12, 2026}));
-  EXPECT_EQ(state.periods[Physical], 11.5);
-  fields[Physical] = "12";
+  reads.clear();
+  fields[Emotional] = "7";
+  EXPECT_TRUE(Tick({11, 12, 2026}, {10, 12, 2026}));  // birth after the date
+  EXPECT_FALSE(Tick({11, 12, 2026}, {10, 12, 2026}));
+  EXPECT_TRUE(reads.empty());
+  EXPECT_EQ(state.periods[Emotional], 28.0);
   EXPECT_TRUE(Tick({1, 9, 2026}, {10, 12, 2026}));
-  EXPECT_EQ(state.periods[Physical], 12.0);
-  EXPECT_EQ(reads.size(), 9u);
+  EXPECT_EQ(state.periods[Emotional], 7.0);
 }
 
 TEST_F(TickFixture, DrawableBounds) {

@@ -110,24 +110,25 @@ TEST_F(ChartControlTest, TypedBirthDateShowsTheLiveChart) {
   EXPECT_TRUE(ChartPixelsOnScreen(chart) == ExpectedChart(chart, state));
 }
 
-TEST_F(ChartControlTest, PeriodEditShowsOnlyAfterTheDayCountChanges) {
+// A period typed while the dates stay put used to wait for the next change of
+// the day count, with the old curves beside the new field text.
+TEST_F(ChartControlTest, PeriodEditShowsAtTheNextTick) {
   StartProgram();
   TypeBirthDate("10", "2", "2024");
-  ClickInto(IDC_PERIOD_PHYSICAL);
-  Retype("11.5");
-  HeadlessAdvance(3000);
-  EXPECT_EQ(State().periods[Physical], 23.0);
   RECT chart = ChartClientOnDialog();
-  RhythmState before = State();
-  EXPECT_TRUE(ChartPixelsOnScreen(chart) == ExpectedChart(chart, before));
-
-  ClickInto(IDC_CALC_DAY);
-  Retype("21");
-  HeadlessAdvance(1000);
-  RhythmState after = State();
-  EXPECT_EQ(after.daysLived, 101);
-  EXPECT_EQ(after.periods[Physical], 11.5);
-  EXPECT_TRUE(ChartPixelsOnScreen(chart) == ExpectedChart(chart, after));
+  const struct {
+    const char* text;
+    double period;
+  } edits[] = {{"11.5", 11.5}, {"28,5", 28.5}, {"abc", 0.0}};
+  for (const auto& edit : edits) {
+    ClickInto(IDC_PERIOD_PHYSICAL);
+    Retype(edit.text);
+    HeadlessAdvance(1000);
+    RhythmState state = State();
+    EXPECT_EQ(state.daysLived, 100);
+    EXPECT_EQ(state.periods[Physical], edit.period) << edit.text;
+    EXPECT_TRUE(ChartPixelsOnScreen(chart) == ExpectedChart(chart, state)) << edit.text;
+  }
 }
 
 TEST_F(ChartControlTest, ZoomKeysStopAtTheirLimitsAndStillRepaint) {
