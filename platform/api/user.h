@@ -39,8 +39,10 @@
 //     TranslateMessage adds only the control characters of Backspace, Tab,
 //     Enter, Esc and Ctrl+letter. No WM_SYSCHAR or dead keys. F1 becomes
 //     WM_HELP only in dialogs (IsDialogMessageA).
-//   - Mouse: the left button and moves only; WM_LBUTTONDBLCLK needs
-//     CS_DBLCLKS.
+//   - Mouse: the left button and moves only. A double click is recognised by
+//     the layer with Windows' rule (same window, within SM_CXDOUBLECLK x
+//     SM_CYDOUBLECLK and GetDoubleClickTime(), CS_DBLCLKS), whatever the host
+//     counts; the time and size are fixed at 500 ms and 4 x 4.
 //   - SetWindowLongA/GetWindowLongA refuse GWL_WNDPROC, GWLP_HINSTANCE and
 //     GWLP_HWNDPARENT (they return 0 and change nothing) instead of cutting a
 //     pointer to 32 bits; SetWindowLongPtrA refuses a null procedure.
@@ -391,6 +393,8 @@ typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 #define SM_CYBORDER 6
 #define SM_CXMINTRACK 34
 #define SM_CYMINTRACK 35
+#define SM_CXDOUBLECLK 36
+#define SM_CYDOUBLECLK 37
 #define SM_CXEDGE 45
 #define SM_CYEDGE 46
 
@@ -505,6 +509,8 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
 BOOL ClientToScreen(HWND hWnd, LPPOINT lpPoint);
 BOOL ScreenToClient(HWND hWnd, LPPOINT lpPoint);
 int GetSystemMetrics(int nIndex);
+// The most time between the presses of a double click, in milliseconds.
+UINT GetDoubleClickTime();
 
 // Focus, mouse capture and keyboard state.
 HWND GetFocus();

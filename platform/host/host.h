@@ -22,7 +22,7 @@ enum HostEventKind {
   HOST_EVENT_KEY_DOWN,    // virtualKey, modifiers; repeats arrive as further downs
   HOST_EVENT_KEY_UP,      // virtualKey, modifiers
   HOST_EVENT_TEXT,        // text: typed characters, UTF-8
-  HOST_EVENT_MOUSE_DOWN,  // x, y, button, clicks
+  HOST_EVENT_MOUSE_DOWN,  // x, y, button; the layer tells double clicks itself
   HOST_EVENT_MOUSE_UP,    // x, y, button
   HOST_EVENT_MOUSE_MOVE,  // x, y, buttons held in button (bit 0 left)
   HOST_EVENT_RESIZE,      // x, y: the new client width and height
@@ -44,7 +44,6 @@ struct HostEvent {
   int x;
   int y;
   int button;                 // 1 left, 2 middle, 3 right
-  int clicks;                 // 2 for a double click
   char text[HOST_TEXT_SIZE];  // NUL-terminated
 };
 
@@ -58,6 +57,11 @@ struct Host {
   HostWindow* (*createWindow)(const char* title, int clientWidth, int clientHeight, bool resizable,
                               HostWindow* owner);
   void (*destroyWindow)(HostWindow* window);
+  // Brings the window to the front with the keyboard, as far as the desktop
+  // lets a program: the user's last input to the program, a global hot key
+  // included, is what entitles it. A window not yet shown is activated when
+  // it is shown.
+  void (*activateWindow)(HostWindow* window);
   // The smallest client size the user may drag the window to.
   void (*setMinimumClientSize)(HostWindow* window, int width, int height);
   // Shows the window (first call) with these pixels, one uint32_t per pixel

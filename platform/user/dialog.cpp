@@ -400,7 +400,7 @@ INT_PTR RunDialog(DialogState* state, LPARAM initParam) {
         SetDialogFocus(first, true);
       }
     }
-    if (state->disableOwner && state->owner && IsWindowEnabled(state->owner)) {
+    if (state->owner && IsWindowEnabled(state->owner)) {
       EnableWindow(state->owner, FALSE);
       state->ownerDisabled = true;
     }
@@ -479,7 +479,6 @@ INT_PTR DialogBoxParamA(HINSTANCE hInstance, LPCSTR lpTemplateName, HWND hWndPar
   DialogState state = {};
   state.proc = lpDialogFunc;
   state.owner = GetTopLevelWindow(hWndParent);
-  state.disableOwner = true;
   if ((dialogTemplate->style & DS_SETFONT) && dialogTemplate->fontName) {
     state.font = CreateFontA(
         -MulDivRounded(dialogTemplate->fontPointSize, DIALOG_LOGICAL_DPI, 72), 0, 0, 0,

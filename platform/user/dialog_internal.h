@@ -28,7 +28,6 @@ struct DialogState {
   HWND window;
   DLGPROC proc;
   HWND owner;               // the top-level window the dialog belongs to, or NULL
-  bool disableOwner;        // DialogBoxParamA disables its owner; MessageBoxA does not
   bool ownerDisabled;       // the owner is disabled now, by us
   HFONT font;               // the template font, owned by the dialog; NULL for none
   HFONT currentFont;        // what WM_SETFONT last gave the dialog (WM_GETFONT)
@@ -54,8 +53,8 @@ int DialogUnitsToPixelsY(int units);
 // True when child is window or one of its descendants.
 bool IsWindowOrDescendant(HWND window, HWND child);
 
-// Creates the hidden "#32770" window for a prepared state (proc, owner,
-// disableOwner and font set by the caller) and makes sure the dialog has had
+// Creates the hidden "#32770" window for a prepared state (proc, owner and
+// font set by the caller) and makes sure the dialog has had
 // its first WM_SIZE, then gives it the font with WM_SETFONT. The rectangle is
 // the window's position and client size in pixels. Returns NULL on failure;
 // the caller still owns the font then.
@@ -73,9 +72,9 @@ HWND CreateDialogItem(DialogState* state, const char* className, const char* tex
 // drops its record and deletes its font.
 void AbandonDialog(DialogState* state);
 
-// Sends WM_INITDIALOG, sets the focus, shows the window, runs the modal loop
-// until EndDialog, then destroys the window and the font and gives the focus
-// back. Returns EndDialog's result.
+// Sends WM_INITDIALOG, sets the focus, disables the owner, shows the window,
+// runs the modal loop until EndDialog, then enables the owner, destroys the
+// window and the font and gives the focus back. Returns EndDialog's result.
 INT_PTR RunDialog(DialogState* state, LPARAM initParam);
 
 // Moves the focus to a control as the dialog manager does: an edit (a control

@@ -5,13 +5,18 @@
 // owned by the top-level window of the window given and centred on it. It
 // runs the dialog manager's modal loop, which goes on dispatching timers,
 // paints, hot keys and every other window's messages, so the windows behind
-// stay live; boxes nest. The owner is not disabled, so that its hot keys keep
-// working, but the keyboard goes to the box while it has the focus. Enter,
-// Esc, Space on the button, a click on it and the close box all close the box.
+// stay live; boxes nest. As on Windows the box is modal to its owner: the
+// owner's top-level window is disabled while the box is open (its hot keys
+// and timers go on, but it takes no clicks or typing) and enabled and
+// activated again when the box closes. The box is wide enough for its caption
+// as the desktop draws it, not only for its text. Enter, Esc, Space on the
+// button, a click on it and the close box all close the box; F1 reaches the
+// owner as WM_HELP.
 //
 // Limits: every type is shown as MB_OK (one OK button, result IDOK); no icons.
 // Depends on the dialog manager (dialog_internal.h), the window core's screen
 // size and an empty GDI surface to measure the text with.
+#include <algorithm>
 #include <string>
 
 #include "dialog_internal.h"
@@ -26,7 +31,12 @@ constexpr int BOX_BOTTOM_MARGIN = 10;  // below the button
 constexpr int BOX_BUTTON_WIDTH = 75;   // 50 x 14 dialog units
 constexpr int BOX_BUTTON_HEIGHT = 23;
 constexpr int BOX_MIN_CLIENT_WIDTH = 120;
-constexpr int BOX_CAPTION_EXTRA = 48;  // room for the close box beside the title
+// The title bar: the caption in the desktop's caption font (Windows uses a
+// bold 9-point face, and so do the common X11 window managers' themes), with
+// room for the window icon on its left and the close box on its right.
+constexpr int CAPTION_FONT_HEIGHT = -12;  // 9 points at 96 DPI
+constexpr int CAPTION_ICON_ROOM = 24;
+constexpr int CAPTION_BUTTONS_ROOM = 40;
 // Text wider than this wraps, and the box grows no taller than the screen.
 constexpr int BOX_MAX_TEXT_WIDTH = SCREEN_WIDTH * 3 / 4;
 constexpr int BOX_MAX_TEXT_HEIGHT = SCREEN_HEIGHT - 120;
@@ -56,6 +66,19 @@ struct TextSize {
   bool wraps;
 };
 
+// How wide the title bar must be to show the caption in full.
+int CaptionWidth(HDC dc, const char* caption) {
+  HFONT font = CreateFontA(CAPTION_FONT_HEIGHT, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE,
+                           DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                           DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "Segoe UI");
+  HGDIOBJ old = SelectObject(dc, font);
+  RECT title = {0, 0, 0, 0};
+  DrawTextA(dc, caption, -1, &title, DT_CALCRECT | DT_NOPREFIX | DT_SINGLELINE);
+  SelectObject(dc, old);
+  DeleteObject(font);
+  return CAPTION_ICON_ROOM + title.right + CAPTION_BUTTONS_ROOM;
+}
+
 TextSize MeasureText(HFONT font, const char* text, const char* caption) {
   TextSize size = {0, 0, false};
   HDC dc = CreateSurfaceDC(nullptr, 0, 0, 0);
@@ -69,15 +92,11 @@ TextSize MeasureText(HFONT font, const char* text, const char* caption) {
   }
   size.width = area.right;
   size.height = area.bottom < BOX_MAX_TEXT_HEIGHT ? area.bottom : BOX_MAX_TEXT_HEIGHT;
-  if (caption && caption[0]) {
-    RECT title = {0, 0, 0, 0};
-    DrawTextA(dc, caption, -1, &title, DT_CALCRECT | DT_NOPREFIX | DT_SINGLELINE);
-    int wanted = title.right + BOX_CAPTION_EXTRA - 2 * BOX_MARGIN;
-    if (wanted > size.width && wanted <= BOX_MAX_TEXT_WIDTH) {
-      size.width = wanted;
-    }
-  }
   SelectObject(dc, old);
+  if (caption[0] != '\0') {
+    int wanted = std::min(CaptionWidth(dc, caption) - 2 * BOX_MARGIN, BOX_MAX_TEXT_WIDTH);
+    size.width = std::max(size.width, wanted);
+  }
   DeleteDC(dc);
   return size;
 }
@@ -92,7 +111,6 @@ int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT) {
   DialogState state = {};
   state.proc = MessageBoxProc;
   state.owner = hWnd ? GetTopLevelWindow(hWnd) : nullptr;
-  state.disableOwner = false;
   state.font =
       CreateFontA(-((BOX_FONT_POINTS * DIALOG_LOGICAL_DPI + 36) / 72), 0, 0, 0, FW_NORMAL, FALSE,
                   FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,

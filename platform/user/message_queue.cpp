@@ -2,6 +2,12 @@
 // loop, TranslateMessageA, DispatchMessageA, and the conversion of host input
 // into window messages.
 //
+// Double clicks follow Windows' rule, not the host's click count: a press is
+// WM_LBUTTONDBLCLK only when it lands in the same window as the press before,
+// within SM_CXDOUBLECLK x SM_CYDOUBLECLK of it and within GetDoubleClickTime(),
+// and the window's class has CS_DBLCLKS. Any other press moves the focus as an
+// ordinary WM_LBUTTONDOWN.
+//
 // A message is taken in Windows' order: posted messages, then WM_QUIT, then
 // input, then WM_PAINT for windows with something to paint (parents before
 // children), then WM_TIMER for due timers. Paints are merged per window: a
@@ -15,6 +21,7 @@
 // Text input becomes one WM_CHAR per CP1251 byte (what the code page lacks is
 // dropped); keys go to the focus window; the left button is the only mouse
 // button. Depends on window_private.h, the host and cp1251.h.
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -66,6 +73,13 @@ struct QueueRecord {
   bool quit = false;
   int quitCode = 0;
   POINT cursor = {0, 0};  // screen position of the last mouse event
+  // The press a next press may pair with as a double click; none right after
+  // a double click, so that a third press starts afresh.
+  struct {
+    HWND window = nullptr;
+    POINT screen = {0, 0};
+    DWORD time = 0;
+  } firstClick;
 };
 
 QueueRecord queue;
@@ -159,6 +173,12 @@ HWND KeyboardTarget(Window* top) {
   Window* focus = FocusWindow();
   if (focus != nullptr && (top == nullptr || IsSelfOrAncestor(top, focus))) {
     return focus->handle;
+  }
+  if (top != nullptr && (top->style & WS_DISABLED) != 0) {
+    // A window disabled under a modal box takes no keys: they belong to the
+    // box, which holds the focus, as they would on Windows, where the owner
+    // cannot be active.
+    return focus != nullptr ? focus->handle : nullptr;
   }
   return top != nullptr ? top->handle : nullptr;
 }
@@ -293,6 +313,22 @@ WPARAM MouseKeys() {
   return keys;
 }
 
+// Whether a press of the left button on target at this screen point pairs
+// with the press before it. Remembers the press for the next one.
+bool IsDoubleClick(Window* target, POINT screen) {
+  DWORD now = Now();
+  auto& first = queue.firstClick;
+  bool pairs = first.window == target->handle &&
+               std::abs(screen.x - first.screen.x) * 2 < GetSystemMetrics(SM_CXDOUBLECLK) &&
+               std::abs(screen.y - first.screen.y) * 2 < GetSystemMetrics(SM_CYDOUBLECLK) &&
+               now - first.time < GetDoubleClickTime() &&
+               (target->windowClass->style & CS_DBLCLKS) != 0;
+  first.window = pairs ? nullptr : target->handle;
+  first.screen = screen;
+  first.time = now;
+  return pairs;
+}
+
 void HandleMouse(const HostEvent& e, Window* top) {
   SetModifierState(e.modifiers);
   if (e.kind != HOST_EVENT_MOUSE_MOVE && e.button != 1) {
@@ -314,7 +350,12 @@ void HandleMouse(const HostEvent& e, Window* top) {
     target = capture->handle;
   } else {
     if ((top->style & WS_DISABLED) != 0) {
-      return;  // a disabled window takes no mouse input
+      // A disabled window takes no mouse input; a press on it brings the
+      // modal box over it to the front, as on Windows.
+      if (e.kind == HOST_EVENT_MOUSE_DOWN) {
+        ActivateTopLevel(top, true);
+      }
+      return;
     }
     target = HitTest(top->handle, POINT{e.x, e.y}, screen);
   }
@@ -326,8 +367,7 @@ void HandleMouse(const HostEvent& e, Window* top) {
   ScreenToClient(target, &p);
   UINT message = WM_MOUSEMOVE;
   if (e.kind == HOST_EVENT_MOUSE_DOWN) {
-    message = e.clicks >= 2 && (w->windowClass->style & CS_DBLCLKS) != 0 ? WM_LBUTTONDBLCLK
-                                                                         : WM_LBUTTONDOWN;
+    message = IsDoubleClick(w, screen) ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
   } else if (e.kind == HOST_EVENT_MOUSE_UP) {
     message = WM_LBUTTONUP;
   }
@@ -432,6 +472,7 @@ void ResetMessageQueue() {
   queue.quit = false;
   queue.quitCode = 0;
   queue.cursor = POINT{0, 0};
+  queue.firstClick = {};
 }
 
 void HandleHostEvent(const HostEvent& e) {
@@ -470,7 +511,7 @@ void HandleHostEvent(const HostEvent& e) {
       break;
     case HOST_EVENT_FOCUS:
       if (top != nullptr) {
-        ActivateTopLevel(top, e.x != 0);
+        ActivateTopLevelFromHost(top, e.x != 0);
       }
       break;
     case HOST_EVENT_HOT_KEY:

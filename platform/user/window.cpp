@@ -36,6 +36,11 @@ constexpr ATOM FIRST_CLASS_ATOM = 0xC000;
 // SM_CYMINTRACK), used when WM_GETMINMAXINFO leaves it alone.
 constexpr int DEFAULT_MIN_TRACK_WIDTH = 136;
 constexpr int DEFAULT_MIN_TRACK_HEIGHT = 39;
+// Windows' defaults for the double click: the rectangle around the first
+// press that the second must fall in, and the time it must follow within.
+constexpr int DOUBLE_CLICK_WIDTH = 4;
+constexpr int DOUBLE_CLICK_HEIGHT = 4;
+constexpr UINT DOUBLE_CLICK_TIME_MS = 500;
 
 // Size given to a top-level window created with CW_USEDEFAULT.
 constexpr int DEFAULT_WINDOW_WIDTH = 640;
@@ -54,6 +59,9 @@ struct CoreRecord {
   Window* focus = nullptr;
   Window* capture = nullptr;
   Window* active = nullptr;
+  // The host is telling the layer which window the desktop activated: what
+  // follows from it is not told back to the host.
+  bool activationFromHost = false;
   uint8_t keys[256] = {};  // 0x80: down, 0x01: toggled
   bool standardClassesRegistered = false;
 };
@@ -487,11 +495,53 @@ bool IsKeyDown(unsigned virtualKey) {
   return (core.keys[virtualKey & 0xFF] & 0x80) != 0;
 }
 
+// Makes top the active window. When the program did it, the desktop is asked
+// to bring the window to the front with the keyboard, as Windows does.
+void SetActiveTopLevel(Window* top) {
+  if (core.active == top) {
+    return;
+  }
+  core.active = top;
+  if (!core.activationFromHost && top->hostWindow != nullptr) {
+    TheHost()->activateWindow(top->hostWindow);
+  }
+}
+
+// The window a disabled top-level window hands its activation to, as on
+// Windows: the newest enabled, visible window it owns (a modal dialog or a
+// message box), or nullptr.
+Window* EnabledOwnedPopup(Window* w) {
+  const std::vector<Window*>& tops = TopLevelWindows();
+  for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+    Window* popup = *it;
+    if (popup->owner == w && !popup->destroying && (popup->style & WS_VISIBLE) != 0) {
+      if ((popup->style & WS_DISABLED) != 0) {
+        return EnabledOwnedPopup(popup);  // a box over a dialog over w
+      }
+      return popup;
+    }
+  }
+  return nullptr;
+}
+
 void ActivateTopLevel(Window* w, bool active) {
   HWND hwnd = w->handle;
   bool focusInside = core.focus != nullptr && IsSelfOrAncestor(w, core.focus);
+  if (active && (w->style & WS_DISABLED) != 0) {
+    // The desktop activated a window that is disabled under a modal box: the
+    // box takes the activation instead, and the desktop is told so.
+    Window* popup = EnabledOwnedPopup(w);
+    if (popup != nullptr) {
+      bool fromHost = core.activationFromHost;
+      core.activationFromHost = false;
+      core.active = nullptr;
+      ActivateTopLevel(popup, true);
+      core.activationFromHost = fromHost;
+    }
+    return;
+  }
   if (active) {
-    core.active = w;
+    SetActiveTopLevel(w);
     if (!focusInside) {
       Window* last = WindowFromHandle(w->lastFocus != nullptr ? w->lastFocus->handle : nullptr);
       SetFocus(last != nullptr && IsSelfOrAncestor(w, last) ? last->handle : hwnd);
@@ -500,6 +550,12 @@ void ActivateTopLevel(Window* w, bool active) {
     w->lastFocus = core.focus;
     SetFocus(nullptr);
   }
+}
+
+void ActivateTopLevelFromHost(Window* w, bool active) {
+  core.activationFromHost = true;
+  ActivateTopLevel(w, active);
+  core.activationFromHost = false;
 }
 
 void ResizeTopLevelFromHost(Window* w, int width, int height) {
@@ -1110,9 +1166,17 @@ int GetSystemMetrics(int nIndex) {
       return DEFAULT_MIN_TRACK_WIDTH;
     case SM_CYMINTRACK:
       return DEFAULT_MIN_TRACK_HEIGHT;
+    case SM_CXDOUBLECLK:
+      return DOUBLE_CLICK_WIDTH;
+    case SM_CYDOUBLECLK:
+      return DOUBLE_CLICK_HEIGHT;
     default:
       return 0;
   }
+}
+
+UINT GetDoubleClickTime() {
+  return DOUBLE_CLICK_TIME_MS;
 }
 
 // ---------------------------------------------------------------------------
@@ -1142,7 +1206,7 @@ HWND SetFocus(HWND hWnd) {
   if (w != nullptr) {
     Window* top = TopLevelOf(w);
     top->lastFocus = w;
-    core.active = top;
+    SetActiveTopLevel(top);
   }
   if (old != nullptr) {
     Send(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hWnd), 0);
@@ -1252,8 +1316,13 @@ LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_HELP:
+      // F1 travels up: from a child to its parent, from an owned top-level
+      // window (a message box) to its owner.
       if (w->parent != nullptr) {
         return Send(w->parent->handle, WM_HELP, wParam, lParam);
+      }
+      if (w->owner != nullptr) {
+        return Send(w->owner->handle, WM_HELP, wParam, lParam);
       }
       return 0;
     case WM_SETFONT:

@@ -149,9 +149,12 @@ Window* CaptureWindow();
 // A host resize: clamped to the window's tracking limits, then WM_SIZE and a
 // repaint.
 void ResizeTopLevelFromHost(Window* w, int width, int height);
-// Moves the focus into a top-level window being activated by the host, or
-// out of one being deactivated.
+// Moves the focus into a top-level window being activated, or out of one
+// being deactivated. A disabled window hands the activation on to the modal
+// box over it. The host hears of activations the program makes; the FromHost
+// variant is for the desktop's own, which need no echo.
 void ActivateTopLevel(Window* w, bool active);
+void ActivateTopLevelFromHost(Window* w, bool active);
 
 // The host, never null: the current one, or the headless host.
 const Host* TheHost();

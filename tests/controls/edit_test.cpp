@@ -214,8 +214,10 @@ TEST_F(EditTest, ClicksAndDragsInsideAGroupBoxReachTheEdit) {
   ASSERT_TRUE(HeadlessClick(top, client.left, y));
   ASSERT_TRUE(HeadlessClick(top, client.right - 3, y, MOD_SHIFT));
   EXPECT_EQ(SelectionOf(TEST_SECOND_EDIT), std::make_pair(0, 6));
-  // A double click selects the word under the pointer.
+  // A double click selects the word under the pointer; it starts well after
+  // the click before, or that one would pair with its first press.
   SetText(TEST_SECOND_EDIT, "ab cd");
+  HeadlessAdvance(GetDoubleClickTime());
   ASSERT_TRUE(HeadlessDoubleClick(top, client.right - 3, y));
   EXPECT_EQ(SelectionOf(TEST_SECOND_EDIT), std::make_pair(3, 5));
 }

@@ -1,5 +1,6 @@
-// MessageBoxA over the test dialog: its loop keeps the dialog's timer going,
-// each of its keys closes it, boxes nest, and it is sized to its text.
+// MessageBoxA over the test dialog: it is modal to the dialog, its loop keeps
+// the dialog's timer going, each of its keys closes it, boxes nest, F1 reaches
+// the dialog, and it is sized to its text and its caption.
 #include "controls_test_support.h"
 
 namespace {
@@ -58,10 +59,10 @@ TEST_F(MessageBoxTest, TimersGoOnWhileOpenAndEveryKeyClosesIt) {
     EXPECT_TRUE(info.shown);
     EXPECT_EQ(info.ownerId, WindowId("Test form"));
     EXPECT_EQ(HeadlessActiveWindow(), info.id);
-    // The OK button has the focus, and the dialog behind stays enabled.
+    // The OK button has the focus, and the dialog behind is disabled.
     HWND focus = OnProgram([] { return GetFocus(); });
     EXPECT_EQ(OnProgram([focus] { return GetDlgCtrlID(focus); }), IDOK);
-    EXPECT_TRUE(OnProgram([] { return IsWindowEnabled(dialogLog.dialog); }));
+    EXPECT_FALSE(OnProgram([] { return IsWindowEnabled(dialogLog.dialog); }));
 
     // Timers, hot keys and paints of the dialog behind go on.
     int ticks = dialogLog.ticks;
@@ -77,8 +78,11 @@ TEST_F(MessageBoxTest, TimersGoOnWhileOpenAndEveryKeyClosesIt) {
     CloseBox(info.id, how);
     EXPECT_EQ(dialogLog.boxResults, std::vector<int>{IDOK});
     EXPECT_EQ(WindowId("Box"), 0);
-    // Only the box closed; the focus is back where it was.
+    // Only the box closed; the dialog is enabled and active again, with the
+    // focus back where it was.
     ASSERT_TRUE(HeadlessProgramRunning());
+    EXPECT_TRUE(OnProgram([] { return IsWindowEnabled(dialogLog.dialog); }));
+    EXPECT_EQ(HeadlessActiveWindow(), WindowId("Test form"));
     EXPECT_EQ(FocusId(), TEST_FIRST_EDIT);
     ticks = dialogLog.ticks;
     HeadlessAdvance(500);
@@ -88,6 +92,55 @@ TEST_F(MessageBoxTest, TimersGoOnWhileOpenAndEveryKeyClosesIt) {
     EXPECT_EQ(HeadlessExitCode(), IDCANCEL);
     ExpectNothingLeft();
   }
+}
+
+// The owner used to stay enabled: clicks and typing reached it behind the
+// box, and Esc there ended the program with the box still up.
+TEST_F(MessageBoxTest, TheOwnerTakesNoInputWhileTheBoxIsOpen) {
+  StartDialog(TEST_DIALOG);
+  int dialog = WindowId("Test form");
+  const std::string first = TextOf(TEST_FIRST_EDIT);
+  const std::string second = TextOf(TEST_SECOND_EDIT);
+  OpenBox("text", "Box");
+  auto focusInBox = [] {
+    return OnProgram([] {
+      HWND focus = GetFocus();
+      return GetDlgCtrlID(focus) == IDOK && GetParent(focus) != dialogLog.dialog;
+    });
+  };
+  int box = WindowId("Box");
+  ASSERT_NE(box, 0);
+
+  // A click on the dialog's other field moves nothing; the box stays active.
+  RECT field = ClientOnTop(Item(TEST_SECOND_EDIT));
+  ASSERT_TRUE(HeadlessClick(dialog, field.left + 3, field.top + 3));
+  EXPECT_TRUE(focusInBox());
+  EXPECT_EQ(HeadlessActiveWindow(), box);
+  // The desktop activates the dialog itself (a click on its title bar): the
+  // activation goes on to the box, as on Windows, and so do the keys.
+  ASSERT_TRUE(HeadlessActivate(dialog));
+  EXPECT_EQ(HeadlessActiveWindow(), box);
+  EXPECT_TRUE(focusInBox());
+  HeadlessType("x");
+  HeadlessKey(VK_ESCAPE);
+  EXPECT_TRUE(HeadlessProgramRunning());
+  EXPECT_EQ(dialogLog.boxResults, std::vector<int>{IDOK});
+  for (const CommandRecord& command : dialogLog.commands) {
+    EXPECT_NE(command.id, IDCANCEL);
+  }
+  EXPECT_EQ(TextOf(TEST_FIRST_EDIT), first);
+  EXPECT_EQ(TextOf(TEST_SECOND_EDIT), second);
+}
+
+TEST_F(MessageBoxTest, F1InTheBoxReachesItsOwner) {
+  StartDialog(TEST_DIALOG);
+  OpenBox("text", "Box");
+  ASSERT_NE(WindowId("Box"), 0);
+  HeadlessKey(VK_F1);
+  EXPECT_EQ(dialogLog.helps.size(), 1u);
+  EXPECT_NE(WindowId("Box"), 0);
+  HeadlessKey(VK_RETURN);
+  EXPECT_EQ(WindowId("Box"), 0);
 }
 
 TEST_F(MessageBoxTest, BoxesNestAndCloseInEitherOrder) {
@@ -108,10 +161,12 @@ TEST_F(MessageBoxTest, BoxesNestAndCloseInEitherOrder) {
     HeadlessAdvance(300);
     EXPECT_EQ(dialogLog.ticks - ticks, 3);
     if (innerFirst) {
-      ASSERT_TRUE(HeadlessClose(inner));
+      // Closing the top box activates the one below, which takes the Enter.
+      HeadlessKey(VK_RETURN);
       EXPECT_EQ(dialogLog.boxResults.size(), 1u);
       EXPECT_NE(WindowId("Outer"), 0);
-      ASSERT_TRUE(HeadlessClose(outer));
+      EXPECT_EQ(HeadlessActiveWindow(), outer);
+      HeadlessKey(VK_RETURN);
     } else {
       // The outer box goes at once, though its loop returns after the inner
       // one's; the inner box still has the keyboard.
@@ -149,6 +204,34 @@ TEST_F(MessageBoxTest, TheBoxIsSizedToItsLines) {
   EXPECT_GT(sizes[2].width, sizes[0].width);
   EXPECT_EQ(sizes[2].height, sizes[0].height);
   EXPECT_EQ(dialogLog.boxResults.size(), 3u);
+}
+
+// A box used to be only as wide as its text, and window managers cut a
+// longer caption short.
+TEST_F(MessageBoxTest, TheBoxIsWideEnoughForItsCaption) {
+  StartDialog(TEST_DIALOG);
+  const std::string caption = Utf8(u8"Отладочная информация");
+  OpenBox("x", "Отладочная информация");  // code page 1251, as the program's
+  HeadlessWindowInfo box = BoxInfo(caption.c_str());
+  ASSERT_NE(box.id, 0);
+  // The caption in a bold 9-point face, as title bars draw it, with room for
+  // the window icon and the close box.
+  SIZE title = OnProgram([] {
+    HDC dc = GetDC(nullptr);
+    HFONT font = CreateFontA(-12, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0,
+                             0, "DejaVu Sans");
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE size = {};
+    GetTextExtentPoint32A(dc, dialogLog.boxCaption.c_str(),
+                          static_cast<int>(dialogLog.boxCaption.size()), &size);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    ReleaseDC(nullptr, dc);
+    return size;
+  });
+  EXPECT_GT(title.cx, 100);
+  EXPECT_GE(box.width, title.cx + 60);
+  HeadlessKey(VK_RETURN);
 }
 
 TEST_F(MessageBoxTest, QuitEndsTheBoxAndTheDialogBehindIt) {

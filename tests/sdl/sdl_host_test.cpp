@@ -102,10 +102,15 @@ class SdlHostTest : public ::testing::Test {
   }
 
   // A shown window filled with one colour.
+  // A window shown with its first present; activated on showing when asked,
+  // as the layer asks for its message boxes.
   HostWindow* ShownWindow(int width, int height, bool resizable = true, HostWindow* owner = nullptr,
-                          uint32_t colour = RED) {
+                          uint32_t colour = RED, bool activate = false) {
     HostWindow* window = host->createWindow("test", width, height, resizable, owner);
     if (window) {
+      if (activate) {
+        host->activateWindow(window);
+      }
       std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, colour);
       host->present(window, pixels.data(), width, height, width);
     }
@@ -496,7 +501,7 @@ TEST_F(SdlHostTest, TypedTextArrivesAsUtf8AndShortcutsTypeNothing) {
   EXPECT_STREQ(event.text, "3");
 }
 
-TEST_F(SdlHostTest, MouseEventsCarryClientCoordinatesAndClickCounts) {
+TEST_F(SdlHostTest, MouseEventsCarryClientCoordinatesAndButtons) {
   HostWindow* window = ShownWindow(200, 150);
   ASSERT_NE(window, nullptr);
   const std::string target = "xdotool mousemove --window " + std::to_string(XWindowOf(window));
@@ -507,7 +512,6 @@ TEST_F(SdlHostTest, MouseEventsCarryClientCoordinatesAndClickCounts) {
   EXPECT_EQ(event.x, 30);
   EXPECT_EQ(event.y, 40);
   EXPECT_EQ(event.button, 1);
-  EXPECT_EQ(event.clicks, 1);
   ASSERT_TRUE(WaitForKind(HOST_EVENT_MOUSE_UP, &event));
   EXPECT_EQ(event.button, 1);
 
@@ -517,16 +521,12 @@ TEST_F(SdlHostTest, MouseEventsCarryClientCoordinatesAndClickCounts) {
   EXPECT_EQ(event.y, 70);
   EXPECT_EQ(event.button, 3);
 
-  // A double click, then a third click that Windows reports as a single one.
+  // Quick presses arrive one by one; the layer decides which pair up.
   ASSERT_EQ(RunCommand(target + " 100 100 click --repeat 3 --delay 60 1"), 0);
-  int clicks[3] = {};
-  for (int& count : clicks) {
+  for (int press = 0; press < 3; ++press) {
     ASSERT_TRUE(WaitForKind(HOST_EVENT_MOUSE_DOWN, &event));
-    count = event.clicks;
+    EXPECT_EQ(event.x, 100);
   }
-  EXPECT_EQ(clicks[0], 1);
-  EXPECT_EQ(clicks[1], 2);
-  EXPECT_EQ(clicks[2], 1);
 
   // A drag: moves with the left button held say so.
   ASSERT_EQ(RunCommand(target + " 20 20 mousedown 1 mousemove --window " +
@@ -651,11 +651,11 @@ TEST_F(HotKeyTest, GrabFailsWhenTheCombinationIsTaken) {
   EXPECT_FALSE(host->grabHotKey(0, 0xE5));
 }
 
-TEST_F(SdlHostTest, OwnedWindowIsTransientCentredAndTakesAndReturnsTheKeyboard) {
+TEST_F(SdlHostTest, OwnedWindowIsTransientCentredAndActivationMovesTheKeyboard) {
   HostWindow* owner = ShownWindow(400, 300);
   ASSERT_NE(owner, nullptr);
   Focus(owner);
-  HostWindow* box = ShownWindow(100, 60, false, owner, BLUE);
+  HostWindow* box = ShownWindow(100, 60, false, owner, BLUE, true);
   ASSERT_NE(box, nullptr);
   Window transientFor = 0;
   ASSERT_TRUE(XGetTransientForHint(probe, XWindowOf(box), &transientFor));
@@ -678,7 +678,9 @@ TEST_F(SdlHostTest, OwnedWindowIsTransientCentredAndTakesAndReturnsTheKeyboard) 
         return e.kind == HOST_EVENT_FOCUS && e.window == box && e.x == 1;
       },
       nullptr));
+  // With no window manager running, activation sets the focus itself.
   host->destroyWindow(box);
+  host->activateWindow(owner);
   XSync(probe, False);
   XGetInputFocus(probe, &focus, &revert);
   EXPECT_EQ(focus, XWindowOf(owner));

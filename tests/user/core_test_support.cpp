@@ -47,6 +47,20 @@ const char* RecorderClass() {
   return "Recorder";
 }
 
+const char* DoubleClickRecorderClass() {
+  static bool registered = false;
+  if (!registered) {
+    WNDCLASSA wc = {};
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = RecorderProc;
+    wc.lpszClassName = "DoubleClickRecorder";
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.cbWndExtra = 2 * static_cast<int>(sizeof(LONG_PTR));
+    registered = RegisterClassA(&wc) != 0;
+  }
+  return "DoubleClickRecorder";
+}
+
 HWND CreateRecorder(HWND parent, DWORD style, int x, int y, int width, int height, DWORD exStyle,
                     int id) {
   return CreateWindowExA(exStyle, RecorderClass(), "", style, x, y, width, height, parent,

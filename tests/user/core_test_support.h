@@ -35,8 +35,10 @@ extern std::vector<Painted> painted;
 extern POINT recorderMinTrack;
 extern bool recorderPaints;
 
-// The class name of the recording window class (registered on first use).
+// The class name of the recording window class (registered on first use),
+// and of the same with CS_DBLCLKS.
 const char* RecorderClass();
+const char* DoubleClickRecorderClass();
 
 HWND CreateRecorder(HWND parent, DWORD style, int x, int y, int width, int height,
                     DWORD exStyle = 0, int id = 0);

@@ -173,6 +173,65 @@ TEST_F(InputTest, ClicksGoToTheDeepestEnabledWindowThatIsNotTransparent) {
   (void)disabled;
 }
 
+// A quick click into the next field used to count as a double click in the
+// first, so the focus stayed there. The layer now pairs presses as Windows
+// does, whatever the host counts.
+TEST_F(InputTest, DoubleClicksNeedTheSameWindowPlaceAndTime) {
+  auto make = [this](const char* windowClass, int x) {
+    return CreateWindowExA(0, windowClass, "", WS_CHILD | WS_VISIBLE, x, 100, 80, 60, top, nullptr,
+                           nullptr, nullptr);
+  };
+  HWND a = make(DoubleClickRecorderClass(), 10);
+  HWND b = make(DoubleClickRecorderClass(), 90);  // right beside a
+  HWND plain = make(RecorderClass(), 180);        // no CS_DBLCLKS
+  Pump();
+  struct Case {
+    POINT first;
+    POINT second;
+    uint64_t waitMs;
+    HWND target;
+    bool doubleClick;
+  };
+  const Case cases[] = {
+      {{40, 130}, {40, 130}, 0, a, true},
+      {{40, 130}, {41, 131}, 100, a, true},
+      {{40, 130}, {39, 129}, 100, a, true},
+      {{40, 130}, {42, 130}, 100, a, false},  // 4 x 4 around the first press
+      {{40, 130}, {40, 128}, 100, a, false},
+      {{40, 130}, {40, 130}, 499, a, true},  // within 500 ms
+      {{40, 130}, {40, 130}, 500, a, false},
+      {{89, 130}, {90, 130}, 0, b, false},  // another window, though close
+      {{200, 130}, {200, 130}, 0, plain, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.second.x << "," << c.second.y << " after " << c.waitMs);
+    HeadlessAdvance(1000);
+    HeadlessClick(id, c.first.x, c.first.y);
+    Pump();
+    HeadlessAdvance(c.waitMs);
+    recorded.clear();
+    HeadlessClick(id, c.second.x, c.second.y);
+    Pump();
+    EXPECT_EQ(MessagesOf(WM_LBUTTONDBLCLK, c.target).size(), c.doubleClick ? 1u : 0u);
+    EXPECT_EQ(MessagesOf(WM_LBUTTONDOWN, c.target).size(), c.doubleClick ? 0u : 1u);
+  }
+
+  // A third quick press starts afresh, as on Windows.
+  HeadlessAdvance(1000);
+  recorded.clear();
+  for (int press = 0; press < 3; ++press) {
+    HeadlessClick(id, 40, 130);
+  }
+  Pump();
+  std::vector<UINT> presses;
+  for (const Recorded& r : recorded) {
+    if (r.message == WM_LBUTTONDOWN || r.message == WM_LBUTTONDBLCLK) {
+      presses.push_back(r.message);
+    }
+  }
+  EXPECT_EQ(presses, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONDOWN}));
+}
+
 TEST_F(InputTest, CaptureTakesTheMouseWhereverItIs) {
   SetCapture(child);
   HeadlessDrag(id, 50, 30, 5, 3);

@@ -221,12 +221,11 @@ bool MouseEvents(int id, std::vector<HostEvent> events) {
   return true;
 }
 
-HostEvent MouseEvent(HostEventKind kind, int x, int y, unsigned modifiers, int clicks) {
+HostEvent MouseEvent(HostEventKind kind, int x, int y, unsigned modifiers) {
   HostEvent e = Event(kind, nullptr);
   e.x = x;
   e.y = y;
   e.button = 1;
-  e.clicks = clicks;
   e.modifiers = modifiers;
   return e;
 }
@@ -280,6 +279,27 @@ void HostDestroyWindow(HostWindow* window) {
       return;
     }
   }
+}
+
+// The desktop brings a shown window to the front with the keyboard at once;
+// one not shown yet takes the keyboard when it first appears anyway.
+void HostActivateWindow(HostWindow* window) {
+  HeadlessRecord& r = R();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  HeadlessWindow* next = FromHost(r, window);
+  if (next == nullptr || !next->shown || next->id == r.activeId) {
+    return;
+  }
+  HeadlessWindow* previous = FindById(r, r.activeId);
+  if (previous != nullptr) {
+    HostEvent lost = Event(HOST_EVENT_FOCUS, ToHost(previous));
+    lost.x = 0;
+    r.events.push_back(lost);
+  }
+  HostEvent gained = Event(HOST_EVENT_FOCUS, window);
+  gained.x = 1;
+  r.events.push_back(gained);
+  r.activeId = next->id;
 }
 
 void HostSetMinimumClientSize(HostWindow* window, int width, int height) {
@@ -447,11 +467,22 @@ void HostReleaseHotKey(unsigned modifiers, unsigned virtualKey) {
 }
 
 const Host HEADLESS_HOST = {
-    "headless",           HostStart,         HostStop,
-    HostCreateWindow,     HostDestroyWindow, HostSetMinimumClientSize,
-    HostPresent,          HostWaitEvent,     HostNowMs,
-    HostLocalTime,        HostOpenAddress,   HostSetClipboardText,
-    HostGetClipboardText, HostGrabHotKey,    HostReleaseHotKey,
+    "headless",
+    HostStart,
+    HostStop,
+    HostCreateWindow,
+    HostDestroyWindow,
+    HostActivateWindow,
+    HostSetMinimumClientSize,
+    HostPresent,
+    HostWaitEvent,
+    HostNowMs,
+    HostLocalTime,
+    HostOpenAddress,
+    HostSetClipboardText,
+    HostGetClipboardText,
+    HostGrabHotKey,
+    HostReleaseHotKey,
 };
 
 }  // namespace
@@ -724,36 +755,35 @@ bool HeadlessIsGrabbed(unsigned modifiers, unsigned virtualKey) {
 }
 
 bool HeadlessClick(int id, int x, int y, unsigned modifiers) {
-  return MouseEvents(id, {MouseEvent(HOST_EVENT_MOUSE_DOWN, x, y, modifiers, 1),
-                          MouseEvent(HOST_EVENT_MOUSE_UP, x, y, modifiers, 1)});
+  return MouseEvents(id, {MouseEvent(HOST_EVENT_MOUSE_DOWN, x, y, modifiers),
+                          MouseEvent(HOST_EVENT_MOUSE_UP, x, y, modifiers)});
 }
 
 bool HeadlessDoubleClick(int id, int x, int y) {
   return MouseEvents(
-      id,
-      {MouseEvent(HOST_EVENT_MOUSE_DOWN, x, y, 0, 1), MouseEvent(HOST_EVENT_MOUSE_UP, x, y, 0, 1),
-       MouseEvent(HOST_EVENT_MOUSE_DOWN, x, y, 0, 2), MouseEvent(HOST_EVENT_MOUSE_UP, x, y, 0, 2)});
+      id, {MouseEvent(HOST_EVENT_MOUSE_DOWN, x, y, 0), MouseEvent(HOST_EVENT_MOUSE_UP, x, y, 0),
+           MouseEvent(HOST_EVENT_MOUSE_DOWN, x, y, 0), MouseEvent(HOST_EVENT_MOUSE_UP, x, y, 0)});
 }
 
 bool HeadlessDrag(int id, int fromX, int fromY, int toX, int toY, unsigned modifiers) {
-  HostEvent move = MouseEvent(HOST_EVENT_MOUSE_MOVE, toX, toY, modifiers, 0);
+  HostEvent move = MouseEvent(HOST_EVENT_MOUSE_MOVE, toX, toY, modifiers);
   move.button = 1;  // held
-  return MouseEvents(id, {MouseEvent(HOST_EVENT_MOUSE_DOWN, fromX, fromY, modifiers, 1), move,
-                          MouseEvent(HOST_EVENT_MOUSE_UP, toX, toY, modifiers, 1)});
+  return MouseEvents(id, {MouseEvent(HOST_EVENT_MOUSE_DOWN, fromX, fromY, modifiers), move,
+                          MouseEvent(HOST_EVENT_MOUSE_UP, toX, toY, modifiers)});
 }
 
 bool HeadlessMouseDown(int id, int x, int y, unsigned modifiers) {
-  return MouseEvents(id, {MouseEvent(HOST_EVENT_MOUSE_DOWN, x, y, modifiers, 1)});
+  return MouseEvents(id, {MouseEvent(HOST_EVENT_MOUSE_DOWN, x, y, modifiers)});
 }
 
 bool HeadlessMouseMove(int id, int x, int y, unsigned modifiers) {
-  HostEvent move = MouseEvent(HOST_EVENT_MOUSE_MOVE, x, y, modifiers, 0);
+  HostEvent move = MouseEvent(HOST_EVENT_MOUSE_MOVE, x, y, modifiers);
   move.button = 0;
   return MouseEvents(id, {move});
 }
 
 bool HeadlessMouseUp(int id, int x, int y, unsigned modifiers) {
-  return MouseEvents(id, {MouseEvent(HOST_EVENT_MOUSE_UP, x, y, modifiers, 1)});
+  return MouseEvents(id, {MouseEvent(HOST_EVENT_MOUSE_UP, x, y, modifiers)});
 }
 
 bool HeadlessResize(int id, int width, int height) {

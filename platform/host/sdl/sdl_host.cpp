@@ -180,7 +180,7 @@ HostWindow* CreateHostWindow(const char* title, int clientWidth, int clientHeigh
   if (!sdlWindow) {
     return nullptr;
   }
-  HostWindow* window = new HostWindow{sdlWindow, owner, sdlHost.windows, false, 0, 0};
+  HostWindow* window = new HostWindow{sdlWindow, owner, sdlHost.windows, false, 0, 0, false};
   sdlHost.windows = window;
   SDL_SetWindowData(sdlWindow, WINDOW_DATA_NAME, window);
   if (owner) {
@@ -210,16 +210,31 @@ void DestroyHostWindow(HostWindow* window) {
       other->owner = nullptr;
     }
   }
-  // Closing a message box hands the keyboard back to its owner, as Windows
-  // activates the owner; without this X would leave no window focused when
-  // no window manager is running. Pumping first brings SDL's idea of the
-  // focus up to date; the events stay queued.
-  SDL_PumpEvents();
-  if (window->owner && window->owner->shown && SDL_GetKeyboardFocus() == window->window) {
-    SDL_SetWindowInputFocus(window->owner->window);
-  }
+  // Which window takes the keyboard next is the layer's to say (the box
+  // below, or the owner), through ActivateHostWindow.
   SDL_DestroyWindow(window->window);
   delete window;
+}
+
+// Raises the window and gives it the keyboard. On X11 the last global hot key
+// press is the user action that entitles the program to it, as a hot key
+// entitles a Windows program to come to the foreground; window managers
+// refuse activations that no user action backs.
+void Activate(HostWindow* window) {
+  if (!sdlHost.x11 || !ActivateX11Window(window->window, HotKeysLastPressTime())) {
+    SDL_RaiseWindow(window->window);
+  }
+}
+
+void ActivateHostWindow(HostWindow* window) {
+  if (!window) {
+    return;
+  }
+  if (!window->shown) {
+    window->activateOnShow = true;
+    return;
+  }
+  Activate(window);
 }
 
 void SetMinimumClientSize(HostWindow* window, int width, int height) {
@@ -263,13 +278,14 @@ void Present(HostWindow* window, const uint32_t* pixels, int width, int height, 
   window->presentedHeight = surface->h;
   if (!window->shown) {
     window->shown = true;
-    const bool ownerHasKeyboard = window->owner && SDL_GetKeyboardFocus() == window->owner->window;
+    if (window->activateOnShow && sdlHost.x11) {
+      // Window managers give a new window the keyboard by its user time.
+      SetX11UserTime(window->window, HotKeysLastPressTime());
+    }
     SDL_ShowWindow(window->window);
-    // A message box of the active program takes the keyboard, as on Windows;
-    // one raised by a global hot key while another program is in front does
-    // not steal it.
-    if (ownerHasKeyboard) {
-      SDL_SetWindowInputFocus(window->window);
+    if (window->activateOnShow) {
+      window->activateOnShow = false;
+      Activate(window);
     }
   }
   SDL_UpdateWindowSurface(window->window);
@@ -330,6 +346,7 @@ const Host SDL_HOST = {
     Stop,
     CreateHostWindow,
     DestroyHostWindow,
+    ActivateHostWindow,
     SetMinimumClientSize,
     Present,
     SdlWaitEvent,

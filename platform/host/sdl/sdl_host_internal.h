@@ -20,6 +20,9 @@ struct HostWindow {
   // server loses the window's contents they are shown again from there.
   int presentedWidth;
   int presentedHeight;
+  // The layer activated the window before it was shown: it takes the
+  // keyboard when it appears.
+  bool activateOnShow;
 };
 
 struct SdlHostState {

@@ -105,9 +105,6 @@ bool TranslateButton(const SDL_MouseButtonEvent& sdl, HostEvent* event) {
   event->x = sdl.x;
   event->y = sdl.y;
   event->button = sdl.button;
-  // SDL counts on (3 for a triple click); Windows alternates single and
-  // double clicks.
-  event->clicks = (sdl.clicks > 0 && sdl.clicks % 2 == 0) ? 2 : 1;
   return true;
 }
 

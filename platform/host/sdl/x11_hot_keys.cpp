@@ -36,6 +36,7 @@ struct HotKeyState {
   HotKey keys[MAX_HOT_KEYS];
   int grabErrors;
   XErrorHandler previousHandler;
+  Time lastPressTime;
 };
 
 HotKeyState state;
@@ -336,6 +337,7 @@ bool HotKeysNextPress(unsigned* modifiers, unsigned* virtualKey) {
     const unsigned mask = event.xkey.state & relevant;
     for (const HotKey& key : state.keys) {
       if (key.used && key.keyCode == event.xkey.keycode && key.mask == mask) {
+        state.lastPressTime = event.xkey.time;
         *modifiers = key.modifiers;
         *virtualKey = key.virtualKey;
         return true;
@@ -343,4 +345,8 @@ bool HotKeysNextPress(unsigned* modifiers, unsigned* virtualKey) {
     }
   }
   return false;
+}
+
+unsigned long HotKeysLastPressTime() {
+  return state.lastPressTime;
 }

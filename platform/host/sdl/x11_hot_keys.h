@@ -27,3 +27,6 @@ void HotKeysRelease(unsigned modifiers, unsigned virtualKey);
 // Reads what the connection has without blocking; true with the combination
 // of the next grabbed key press. Keyboard mapping changes renew the grabs.
 bool HotKeysNextPress(unsigned* modifiers, unsigned* virtualKey);
+// The X server time of the last grabbed press, 0 before any. A window the
+// press opens may claim the keyboard with it, as the user's own action.
+unsigned long HotKeysLastPressTime();

@@ -10,6 +10,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <vector>
+
 namespace {
 
 // _MOTIF_WM_HINTS: five longs (flags, functions, decorations, input mode,
@@ -59,16 +61,106 @@ void SetDialogType(Display* display, Window window) {
                   reinterpret_cast<unsigned char*>(&dialog), 1);
 }
 
-}  // namespace
-
-void DecorateX11Window(SDL_Window* window, const char* utf8Title, bool resizable, bool owned) {
+bool X11Handles(SDL_Window* window, Display** display, Window* x11Window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+    return false;
+  }
+  *display = info.info.x11.display;
+  *x11Window = info.info.x11.window;
+  return true;
+}
+
+// One window property of 32-bit items, or an empty list.
+std::vector<unsigned long> ReadProperty(Display* display, Window window, Atom property, Atom type) {
+  std::vector<unsigned long> items;
+  Atom actualType = None;
+  int actualFormat = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, window, property, 0, 1024, False, type, &actualType,
+                         &actualFormat, &count, &after, &data) == Success &&
+      data != nullptr) {
+    if (actualType == type && actualFormat == 32) {
+      const unsigned long* values = reinterpret_cast<const unsigned long*>(data);
+      items.assign(values, values + count);
+    }
+    XFree(data);
+  }
+  return items;
+}
+
+// True when a running window manager (by its _NET_SUPPORTING_WM_CHECK
+// window, which outlives no window manager) lists this hint as supported.
+bool WindowManagerSupports(Display* display, const char* hint) {
+  const Window root = DefaultRootWindow(display);
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+  std::vector<unsigned long> wm = ReadProperty(display, root, check, XA_WINDOW);
+  if (wm.size() != 1 || ReadProperty(display, wm[0], check, XA_WINDOW) != wm) {
+    return false;
+  }
+  const Atom wanted = XInternAtom(display, hint, False);
+  const Atom supported = XInternAtom(display, "_NET_SUPPORTED", False);
+  for (unsigned long atom : ReadProperty(display, root, supported, XA_ATOM)) {
+    if (atom == wanted) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void SetX11UserTime(SDL_Window* window, unsigned long userTime) {
+  Display* display = nullptr;
+  Window x11Window = 0;
+  if (userTime == 0 || !X11Handles(window, &display, &x11Window)) {
     return;
   }
-  Display* display = info.info.x11.display;
-  const Window x11Window = info.info.x11.window;
+  const Atom property = XInternAtom(display, "_NET_WM_USER_TIME", False);
+  long value = static_cast<long>(userTime);
+  XChangeProperty(display, x11Window, property, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(&value), 1);
+  XFlush(display);
+}
+
+bool ActivateX11Window(SDL_Window* window, unsigned long userTime) {
+  Display* display = nullptr;
+  Window x11Window = 0;
+  if (!X11Handles(window, &display, &x11Window)) {
+    return false;
+  }
+  XRaiseWindow(display, x11Window);
+  if (WindowManagerSupports(display, "_NET_ACTIVE_WINDOW")) {
+    XEvent request = {};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = x11Window;
+    request.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    request.xclient.format = 32;
+    request.xclient.data.l[0] = 1;  // the request comes from an application
+    request.xclient.data.l[1] = static_cast<long>(userTime != 0 ? userTime : CurrentTime);
+    request.xclient.data.l[2] = 0;
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &request);
+  } else {
+    XWindowAttributes attributes = {};
+    if (XGetWindowAttributes(display, x11Window, &attributes) &&
+        attributes.map_state == IsViewable) {
+      XSetInputFocus(display, x11Window, RevertToParent, CurrentTime);
+    }
+  }
+  XFlush(display);
+  return true;
+}
+
+void DecorateX11Window(SDL_Window* window, const char* utf8Title, bool resizable, bool owned) {
+  Display* display = nullptr;
+  Window x11Window = 0;
+  if (!X11Handles(window, &display, &x11Window)) {
+    return;
+  }
   SetName(display, x11Window, utf8Title);
   SetDecorations(display, x11Window, resizable);
   if (owned) {
