@@ -82,6 +82,23 @@ TEST_F(MainDialogTest, TypedBirthDateReachesTheModelAtTheNextTick) {
   EXPECT_EQ(rhythmState.periods[Emotional], 28.0);
 }
 
+// A second click within half a second used to count as a double click even in
+// another field: the focus stayed put and "77" went into the first field.
+TEST_F(MainDialogTest, AQuickClickIntoTheNextFieldMovesTheFocusThere) {
+  StartProgram();
+  RECT physical = RectOnDialog(IDC_PERIOD_PHYSICAL);
+  RECT intellectual = RectOnDialog(IDC_PERIOD_INTELLECTUAL);
+  // Both clicks near the fields' shared edge, a quarter second apart.
+  ASSERT_TRUE(HeadlessClick(DialogId(), physical.left + 5, physical.bottom - 2));
+  HeadlessAdvance(250);
+  ASSERT_TRUE(HeadlessClick(DialogId(), intellectual.left + 5, intellectual.top + 1));
+  EXPECT_EQ(FocusId(), IDC_PERIOD_INTELLECTUAL);
+  HeadlessKey(VK_END);
+  HeadlessType("77");
+  EXPECT_EQ(TextOf(IDC_PERIOD_PHYSICAL), "23");
+  EXPECT_EQ(TextOf(IDC_PERIOD_INTELLECTUAL), "3377");
+}
+
 TEST_F(MainDialogTest, DateFieldsTakeDigitsOnlyPeriodFieldsAnyText) {
   StartProgram();
   struct Case {

@@ -211,4 +211,35 @@ TEST_F(ChartControlTest, ChartStaysLiveWhileDayCountBoxesAreOpen) {
   EXPECT_EQ(HeadlessFinish(), 0);
 }
 
+// The box used to leave the dialog enabled: typing still reached the fields
+// behind it, and Esc there ended the program with the box still up.
+TEST_F(ChartControlTest, TheDayCountBoxIsModalAndPassesF1On) {
+  StartProgram();
+  TypeBirthDate("10", "2", "2024");
+  ASSERT_TRUE(HeadlessHotKey(MOD_CONTROL, VK_F2));
+  ASSERT_EQ(BoxCount(), 1);
+  EXPECT_FALSE(OnProgram([] { return IsWindowEnabled(GetParent(chartWindow)); }));
+
+  // The user clicks the main window and types there, then presses Esc.
+  RECT field = RectOnDialog(IDC_PERIOD_PHYSICAL);
+  ASSERT_TRUE(HeadlessClick(DialogId(), field.left + 3, field.top + 3));
+  ASSERT_TRUE(HeadlessActivate(DialogId()));
+  HeadlessType("99");
+  // F1 in the box opens the web page, as F1 in the dialog does.
+  HeadlessKey(VK_F1);
+  EXPECT_EQ(HeadlessOpenedAddresses().size(), 1u);
+  HeadlessKey(VK_ESCAPE);
+  EXPECT_TRUE(HeadlessProgramRunning());
+  EXPECT_EQ(BoxCount(), 0);
+  HeadlessAdvance(1000);
+  EXPECT_EQ(State().periods[Physical], 23.0);
+
+  // Closed, the box gives the dialog back its keyboard.
+  EXPECT_TRUE(OnProgram([] { return IsWindowEnabled(GetParent(chartWindow)); }));
+  EXPECT_EQ(HeadlessActiveWindow(), DialogId());
+  HeadlessKey(VK_ESCAPE);
+  EXPECT_FALSE(HeadlessProgramRunning());
+  EXPECT_EQ(HeadlessExitCode(), 0);
+}
+
 }  // namespace
