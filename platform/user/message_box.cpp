@@ -32,11 +32,13 @@ constexpr int BOX_BUTTON_WIDTH = 75;   // 50 x 14 dialog units
 constexpr int BOX_BUTTON_HEIGHT = 23;
 constexpr int BOX_MIN_CLIENT_WIDTH = 120;
 // The title bar: the caption in the desktop's caption font (Windows uses a
-// bold 9-point face, and so do the common X11 window managers' themes), with
-// room for the window icon on its left and the close box on its right.
-constexpr int CAPTION_FONT_HEIGHT = -12;  // 9 points at 96 DPI
-constexpr int CAPTION_ICON_ROOM = 24;
-constexpr int CAPTION_BUTTONS_ROOM = 40;
+// bold 9-point face, X11 window managers' themes bold 8 to 9 points), with
+// room for the window icon on its left and the caption buttons on its right:
+// Windows draws only the close box on a message box, but window managers
+// often add minimise and maximise boxes to every window.
+constexpr int CAPTION_FONT_HEIGHT = -13;  // 8 to 9 points at 100 to 120 DPI
+constexpr int CAPTION_ICON_ROOM = 32;     // the icon and the margins
+constexpr int CAPTION_BUTTONS_ROOM = 3 * 22;
 // Text wider than this wraps, and the box grows no taller than the screen.
 constexpr int BOX_MAX_TEXT_WIDTH = SCREEN_WIDTH * 3 / 4;
 constexpr int BOX_MAX_TEXT_HEIGHT = SCREEN_HEIGHT - 120;

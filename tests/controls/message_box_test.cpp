@@ -215,7 +215,7 @@ TEST_F(MessageBoxTest, TheBoxIsWideEnoughForItsCaption) {
   HeadlessWindowInfo box = BoxInfo(caption.c_str());
   ASSERT_NE(box.id, 0);
   // The caption in a bold 9-point face, as title bars draw it, with room for
-  // the window icon and the close box.
+  // the window icon and three caption buttons.
   SIZE title = OnProgram([] {
     HDC dc = GetDC(nullptr);
     HFONT font = CreateFontA(-12, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0,
@@ -230,7 +230,7 @@ TEST_F(MessageBoxTest, TheBoxIsWideEnoughForItsCaption) {
     return size;
   });
   EXPECT_GT(title.cx, 100);
-  EXPECT_GE(box.width, title.cx + 60);
+  EXPECT_GE(box.width, title.cx + 80);
   HeadlessKey(VK_RETURN);
 }
 
