@@ -62,7 +62,8 @@
 //   - Edits: one line; no undo; ES_PASSWORD, ES_UPPERCASE, ES_LOWERCASE,
 //     ES_CENTER and ES_RIGHT are ignored; the caret does not blink; a paste
 //     takes the first line of the clipboard text.
-//   - MessageBoxA shows every type as MB_OK: one OK button, no icons.
+//   - MessageBoxA shows every type as MB_OK: one OK button, no icons. It is
+//     modal to its owner's top-level window, which it disables while open.
 //   - No menus, icons, cursors, scroll bars or multi-line edits.
 #pragma once
 
