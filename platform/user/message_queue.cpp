@@ -12,9 +12,9 @@
 //
 // Limits: MAX_POSTED_MESSAGES posted and as many input messages, held in
 // rings allocated once; PostMessageA fails and input is dropped beyond them.
-// Text input becomes one WM_CHAR per CP1251 byte (what the code page lacks is
-// dropped); keys go to the focus window; the left button is the only mouse
-// button. Depends on window_private.h, the host and cp1251.h.
+// Text input becomes one WM_CHAR per CP1251 byte (what the code page lacks
+// becomes "?"); keys go to the focus window; the left and right buttons are
+// the mouse buttons. Depends on window_private.h, the host and cp1251.h.
 #include <cstring>
 #include <vector>
 
@@ -272,9 +272,11 @@ void HandleText(const HostEvent& e, Window* top) {
       continue;
     }
     i += length;
-    unsigned char byte;
-    if (UnicodeToCp1251(u, &byte)) {
-      PushInput(target, WM_CHAR, byte, 1);
+    unsigned char byte = '?';
+    UnicodeToCp1251(u, &byte);
+    PushInput(target, WM_CHAR, byte, 1);
+    if (byte == '?' && u > 0xFFFF) {
+      PushInput(target, WM_CHAR, byte, 1);  // one "?" per UTF-16 unit, as Windows types it
     }
   }
 }
@@ -283,6 +285,9 @@ WPARAM MouseKeys() {
   WPARAM keys = 0;
   if (IsKeyDown(VK_LBUTTON)) {
     keys |= MK_LBUTTON;
+  }
+  if (IsKeyDown(VK_RBUTTON)) {
+    keys |= MK_RBUTTON;
   }
   if (IsKeyDown(VK_SHIFT)) {
     keys |= MK_SHIFT;
@@ -295,13 +300,14 @@ WPARAM MouseKeys() {
 
 void HandleMouse(const HostEvent& e, Window* top) {
   SetModifierState(e.modifiers);
-  if (e.kind != HOST_EVENT_MOUSE_MOVE && e.button != 1) {
-    return;  // only the left button is supported
+  bool right = e.button == 3;
+  if (e.kind != HOST_EVENT_MOUSE_MOVE && e.button != 1 && !right) {
+    return;  // the left and right buttons only
   }
   if (e.kind == HOST_EVENT_MOUSE_DOWN) {
-    SetKeyDown(VK_LBUTTON, true);
+    SetKeyDown(right ? VK_RBUTTON : VK_LBUTTON, true);
   } else if (e.kind == HOST_EVENT_MOUSE_UP) {
-    SetKeyDown(VK_LBUTTON, false);
+    SetKeyDown(right ? VK_RBUTTON : VK_LBUTTON, false);
   }
   if (top == nullptr) {
     return;
@@ -330,6 +336,9 @@ void HandleMouse(const HostEvent& e, Window* top) {
                                                                          : WM_LBUTTONDOWN;
   } else if (e.kind == HOST_EVENT_MOUSE_UP) {
     message = WM_LBUTTONUP;
+  }
+  if (right && message != WM_MOUSEMOVE) {
+    message += WM_RBUTTONDOWN - WM_LBUTTONDOWN;  // the right button's messages follow the left's
   }
   LPARAM position = MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(p.x)),
                                static_cast<WORD>(static_cast<SHORT>(p.y)));
@@ -471,6 +480,10 @@ void HandleHostEvent(const HostEvent& e) {
     case HOST_EVENT_FOCUS:
       if (top != nullptr) {
         ActivateTopLevel(top, e.x != 0);
+        // Leaving the program ends what holds the mouse (a popup menu, a drag).
+        if (e.x == 0 && CaptureWindow() != nullptr) {
+          PushInput(CaptureWindow()->handle, WM_CANCELMODE, 0, 0);
+        }
       }
       break;
     case HOST_EVENT_HOT_KEY:

@@ -127,10 +127,11 @@ TEST_F(EditTest, CopyCutAndPasteGoThroughTheClipboardAsUtf8) {
   EXPECT_EQ(TextOf(TEST_SECOND_EDIT), "");
 
   // A single-line field takes the first line of a pasted text; characters the
-  // code page lacks are dropped.
+  // code page lacks become "?", one per UTF-16 unit, as WideCharToMultiByte
+  // makes them.
   HeadlessSetClipboard(Utf8(u8"one €✓two\r\nthree"));
   HeadlessKey('V', MOD_CONTROL);
-  EXPECT_EQ(TextOf(TEST_SECOND_EDIT), "one \x88two");
+  EXPECT_EQ(TextOf(TEST_SECOND_EDIT), "one \x88?two");
   // The message forms do the same as the keys.
   HeadlessRun([] {
     HWND edit = GetDlgItem(dialogLog.dialog, TEST_SECOND_EDIT);
@@ -142,7 +143,7 @@ TEST_F(EditTest, CopyCutAndPasteGoThroughTheClipboardAsUtf8) {
     SendMessageA(edit, EM_SETSEL, 0, 1);
     SendMessageA(edit, WM_CLEAR, 0, 0);
   });
-  EXPECT_EQ(TextOf(TEST_SECOND_EDIT), "neone \x88two");
+  EXPECT_EQ(TextOf(TEST_SECOND_EDIT), "neone \x88?two");
 }
 
 TEST_F(EditTest, AHugePasteIsCutToTheLimitWithoutHanging) {
