@@ -41,8 +41,9 @@ TEST_F(EditTest, TypedTextIsStoredInCodePage1251) {
 TEST_F(EditTest, EditingKeysChangeTextAndSelection) {
   StartDialog(TEST_DIALOG);
   struct Key {
-    unsigned key;
+    unsigned key;  // 0: type text instead
     unsigned modifiers;
+    const char* text = nullptr;
   };
   struct Case {
     const char* name;
@@ -52,7 +53,9 @@ TEST_F(EditTest, EditingKeysChangeTextAndSelection) {
     const char* result;
     int selectionStart;
     int selectionEnd;
+    const char* clipboard = "clip";  // afterwards; "clip" was put there before
   };
+  const Key TYPE_XY = {0, 0, "xy"};
   const Case cases[] = {
       {"backspace", "abcd", {{VK_BACK, 0}}, "", "abc", 3, 3},
       {"delete at home", "abcd", {{VK_HOME, 0}, {VK_DELETE, 0}}, "", "bcd", 0, 0},
@@ -85,11 +88,82 @@ TEST_F(EditTest, EditingKeysChangeTextAndSelection) {
       {"ctrl+shift+left", "ab cd", {{VK_LEFT, MOD_CONTROL | MOD_SHIFT}}, "", "ab cd", 3, 5},
       {"backspace at start does nothing", "ab", {{VK_HOME, 0}, {VK_BACK, 0}}, "", "ab", 0, 0},
       {"delete at end does nothing", "ab", {{VK_DELETE, 0}}, "", "ab", 2, 2},
+      // The clipboard keys of old.
+      {"shift+del cuts",
+       "abcd",
+       {{VK_LEFT, MOD_SHIFT}, {VK_LEFT, MOD_SHIFT}, {VK_DELETE, MOD_SHIFT}},
+       "",
+       "ab",
+       2,
+       2,
+       "cd"},
+      {"ctrl+ins copies",
+       "abcd",
+       {{VK_HOME, MOD_SHIFT}, {VK_INSERT, MOD_CONTROL}},
+       "",
+       "abcd",
+       0,
+       4,
+       "abcd"},
+      {"shift+ins pastes", "abcd", {{VK_HOME, 0}, {VK_INSERT, MOD_SHIFT}}, "", "clipabcd", 4, 4},
+      // Undo: one level; a run of typing or deleting is one step; undo
+      // selects what it puts back, and a second undo redoes.
+      {"ctrl+z undoes a run of typing", "ab", {TYPE_XY, {'Z', MOD_CONTROL}}, "", "ab", 2, 2},
+      {"a second ctrl+z redoes",
+       "ab",
+       {TYPE_XY, {'Z', MOD_CONTROL}, {'Z', MOD_CONTROL}},
+       "",
+       "abxy",
+       2,
+       4},
+      {"alt+backspace undoes a run of backspaces",
+       "abcd",
+       {{VK_BACK, 0}, {VK_BACK, 0}, {VK_BACK, MOD_ALT}},
+       "",
+       "abcd",
+       2,
+       4},
+      {"a run of deletes is one step",
+       "abcd",
+       {{VK_HOME, 0}, {VK_DELETE, 0}, {VK_DELETE, 0}, {'Z', MOD_CONTROL}},
+       "",
+       "abcd",
+       0,
+       2},
+      {"moving the caret starts a new step",
+       "ab",
+       {{0, 0, "x"}, {VK_LEFT, 0}, {0, 0, "y"}, {'Z', MOD_CONTROL}},
+       "",
+       "abx",
+       2,
+       2},
+      {"undo puts a replaced selection back, selected",
+       "abcd",
+       {{VK_HOME, MOD_SHIFT}, {0, 0, "z"}, {'Z', MOD_CONTROL}},
+       "",
+       "abcd",
+       0,
+       4},
+      {"undo of a cut",
+       "abcd",
+       {{VK_HOME, MOD_SHIFT}, {'X', MOD_CONTROL}, {'Z', MOD_CONTROL}},
+       "",
+       "abcd",
+       0,
+       4,
+       "abcd"},
+      {"undo of a paste", "ab", {{'V', MOD_CONTROL}, {VK_BACK, MOD_ALT}}, "", "ab", 2, 2},
+      {"nothing to undo", "ab", {{'Z', MOD_CONTROL}}, "", "ab", 2, 2},
   };
   for (const Case& c : cases) {
     PrepareSecondEdit(c.text);
+    HeadlessSetClipboard("clip");
     for (const Key& k : c.keys) {
-      HeadlessKey(k.key, k.modifiers);
+      if (k.key == 0) {
+        HeadlessType(k.text);
+      } else {
+        HeadlessKey(k.key, k.modifiers);
+      }
     }
     if (c.typed[0]) {
       HeadlessType(c.typed);
@@ -97,6 +171,7 @@ TEST_F(EditTest, EditingKeysChangeTextAndSelection) {
     EXPECT_EQ(TextOf(TEST_SECOND_EDIT), c.result) << c.name;
     EXPECT_EQ(SelectionOf(TEST_SECOND_EDIT), std::make_pair(c.selectionStart, c.selectionEnd))
         << c.name;
+    EXPECT_EQ(HeadlessClipboard(), c.clipboard) << c.name;
   }
   // Control characters typed directly never land in the text.
   PrepareSecondEdit("ab");
@@ -195,6 +270,92 @@ TEST_F(EditTest, NotificationsReachTheParent) {
   }
   EXPECT_EQ(firstEdit, (std::vector<int>{EN_UPDATE, EN_CHANGE, EN_KILLFOCUS}));
   EXPECT_EQ(secondEdit, (std::vector<int>{EN_SETFOCUS}));
+
+  // What the program does tells the parent too, as Windows' edit does:
+  // WM_SETTEXT even with the same text; an undo with a second EN_CHANGE;
+  // an undo with nothing to undo with EN_CHANGE alone.
+  struct Case {
+    const char* name;
+    UINT message;
+    WPARAM wParam;
+    const char* text;
+    std::vector<int> codes;
+  };
+  const Case cases[] = {
+      {"WM_SETTEXT", WM_SETTEXT, 0, "abc", {EN_UPDATE, EN_CHANGE}},
+      {"WM_SETTEXT, the same text", WM_SETTEXT, 0, "abc", {EN_UPDATE, EN_CHANGE}},
+      {"EM_REPLACESEL", EM_REPLACESEL, TRUE, "d", {EN_UPDATE, EN_CHANGE}},
+      {"EM_UNDO", EM_UNDO, 0, nullptr, {EN_UPDATE, EN_CHANGE, EN_CHANGE}},
+      {"EM_EMPTYUNDOBUFFER", EM_EMPTYUNDOBUFFER, 0, nullptr, {}},
+      {"EM_UNDO with nothing to undo", EM_UNDO, 0, nullptr, {EN_CHANGE}},
+      {"EM_SETSEL", EM_SETSEL, 0, nullptr, {}},
+  };
+  for (const Case& c : cases) {
+    dialogLog.commands.clear();
+    HeadlessRun([&c] {
+      SendDlgItemMessageA(dialogLog.dialog, TEST_SECOND_EDIT, c.message, c.wParam,
+                          reinterpret_cast<LPARAM>(c.text));
+    });
+    std::vector<int> codes;
+    for (const CommandRecord& r : dialogLog.commands) {
+      if (r.id == TEST_SECOND_EDIT) {
+        codes.push_back(r.code);
+      }
+    }
+    EXPECT_EQ(codes, c.codes) << c.name;
+  }
+}
+
+TEST_F(EditTest, UndoMessagesKeepOneLevel) {
+  StartDialog(TEST_DIALOG);
+  PrepareSecondEdit("abc");
+  auto send = [](UINT message, WPARAM wParam = 0, const char* text = nullptr) {
+    return OnProgram([=] {
+      return SendDlgItemMessageA(dialogLog.dialog, TEST_SECOND_EDIT, message, wParam,
+                                 reinterpret_cast<LPARAM>(text));
+    });
+  };
+  EXPECT_EQ(send(EM_CANUNDO), FALSE);  // WM_SETTEXT left nothing to undo
+  HeadlessType("de");
+  EXPECT_EQ(send(EM_CANUNDO), TRUE);
+  EXPECT_EQ(send(EM_UNDO), TRUE);
+  EXPECT_EQ(TextOf(TEST_SECOND_EDIT), "abc");
+  EXPECT_EQ(send(EM_CANUNDO), TRUE);  // the redo
+  EXPECT_EQ(send(WM_UNDO), TRUE);
+  EXPECT_EQ(TextOf(TEST_SECOND_EDIT), "abcde");
+  EXPECT_EQ(SelectionOf(TEST_SECOND_EDIT), std::make_pair(3, 5));
+  send(EM_EMPTYUNDOBUFFER);
+  EXPECT_EQ(send(EM_CANUNDO), FALSE);
+  EXPECT_EQ(send(EM_UNDO), TRUE);  // always TRUE for one line, and changes nothing
+  EXPECT_EQ(TextOf(TEST_SECOND_EDIT), "abcde");
+  send(EM_REPLACESEL, TRUE, "X");
+  EXPECT_EQ(send(EM_CANUNDO), TRUE);
+  send(EM_REPLACESEL, FALSE, "Y");  // no undo: the buffer empties
+  EXPECT_EQ(send(EM_CANUNDO), FALSE);
+  HeadlessType("z");
+  SetText(TEST_SECOND_EDIT, "new");
+  EXPECT_EQ(send(EM_CANUNDO), FALSE);
+  HeadlessKey('Z', MOD_CONTROL);
+  EXPECT_EQ(TextOf(TEST_SECOND_EDIT), "new");
+}
+
+TEST_F(EditTest, WhatTheCodePageLacksIsTypedAsAQuestionMark) {
+  StartDialog(TEST_DIALOG);
+  PrepareSecondEdit("");
+  HeadlessType(Utf8(u8"aΩπ€№😀b"));
+  EXPECT_EQ(TextOf(TEST_SECOND_EDIT), "a??\x88\xB9??b");
+}
+
+TEST_F(EditTest, ARefusedCharacterBeeps) {
+  StartDialog(TEST_DIALOG);
+  ASSERT_EQ(FocusId(), TEST_FIRST_EDIT);  // ES_NUMBER
+  HeadlessType("12");
+  EXPECT_EQ(HeadlessBeepCount(), 0);
+  HeadlessType("a");
+  EXPECT_EQ(HeadlessBeepCount(), 1);
+  HeadlessType(Utf8(u8"б3"));
+  EXPECT_EQ(HeadlessBeepCount(), 2);
+  EXPECT_EQ(TextOf(TEST_FIRST_EDIT), "123");
 }
 
 TEST_F(EditTest, ClicksAndDragsInsideAGroupBoxReachTheEdit) {
