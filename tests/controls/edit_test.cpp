@@ -528,3 +528,190 @@ TEST_F(EditTest, RandomSessionKeepsSelectionsInsideTheText) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pixels of an edit field: where text and caret are drawn, and the blink.
+class EditPixelTest : public ControlsTest {
+ protected:
+  void SetUp() override {
+    ControlsTest::SetUp();
+    StartDialog(TEST_DIALOG);
+    top = WindowId("Test form");
+    client = ClientOnTop(Item(TEST_SECOND_EDIT));
+  }
+
+  std::vector<uint32_t> Frame() {
+    std::vector<uint32_t> pixels;
+    int height = 0;
+    HeadlessPixels(top, &pixels, &width, &height);
+    return pixels;
+  }
+
+  uint32_t At(const std::vector<uint32_t>& frame, int x, int y) const {
+    return frame[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+  }
+
+  // The x of the caret, found as the one column of the field that changes
+  // when the caret blinks off 530 ms after it was drawn, its pixels the
+  // inverse of what lies beneath; -1 when that is not so. Needs the caret
+  // shown at the moment (right after a key, click or text change).
+  int CaretColumn() {
+    std::vector<uint32_t> on = Frame();
+    HeadlessAdvance(GetCaretBlinkTime());
+    std::vector<uint32_t> off = Frame();
+    int column = -1;
+    int rows = 0;
+    for (int x = client.left; x < client.right; ++x) {
+      for (int y = client.top; y < client.bottom; ++y) {
+        if (At(on, x, y) == At(off, x, y)) {
+          continue;
+        }
+        if (column != -1 && column != x) {
+          return -1;  // more than one column changed
+        }
+        if (At(on, x, y) != (At(off, x, y) ^ 0xFFFFFFu)) {
+          return -1;  // not an inversion
+        }
+        column = x;
+        ++rows;
+      }
+    }
+    return rows >= 8 ? column : -1;  // a line of text is taller than 8 pixels
+  }
+
+  // The leftmost column of the field with ink in it (anything not the window colour).
+  int FirstInk(const std::vector<uint32_t>& frame) {
+    uint32_t background = SystemPixel(COLOR_WINDOW);
+    for (int x = client.left; x < client.right; ++x) {
+      for (int y = client.top; y < client.bottom; ++y) {
+        if (At(frame, x, y) != background) {
+          return x;
+        }
+      }
+    }
+    return -1;
+  }
+
+  // Widths of text in the field's font, as the control lays it out.
+  int TextWidth(const std::string& text) {
+    return OnProgram([&text] {
+      HWND edit = GetDlgItem(dialogLog.dialog, TEST_SECOND_EDIT);
+      HDC dc = GetDC(edit);
+      HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(edit, WM_GETFONT, 0, 0)));
+      SIZE size = {0, 0};
+      GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &size);
+      SelectObject(dc, old);
+      ReleaseDC(edit, dc);
+      return static_cast<int>(size.cx);
+    });
+  }
+
+  int top = 0;
+  int width = 0;
+  RECT client = {};
+};
+
+// Text starts two pixels in from the client edge, where the caret of an empty
+// field stands.
+constexpr int TEXT_MARGIN = 2;
+
+TEST_F(EditPixelTest, TextStartsAtTheMarginAndTheCaretIsAnInvertedColumn) {
+  PrepareSecondEdit("");
+  EXPECT_EQ(CaretColumn(), client.left + TEXT_MARGIN);
+  PrepareSecondEdit("abc");
+  EXPECT_EQ(CaretColumn(), client.left + TEXT_MARGIN + TextWidth("abc"));
+  // "|" has its ink at the left of its cell: the text starts at the margin.
+  PrepareSecondEdit("|");
+  HeadlessKey(VK_END);
+  HeadlessAdvance(GetCaretBlinkTime());  // caret off
+  int ink = FirstInk(Frame());
+  EXPECT_GE(ink, client.left + TEXT_MARGIN);
+  EXPECT_LT(ink, client.left + TEXT_MARGIN + TextWidth("|"));
+}
+
+TEST_F(EditPixelTest, LongTextScrollsAndSetWindowTextScrollsBack) {
+  PrepareSecondEdit("");
+  HeadlessType(std::string(40, '0'));
+  // The caret stands after as many whole digits as the field shows.
+  int digit = TextWidth("0");
+  int visible = client.right - client.left - 2 * TEXT_MARGIN;
+  ASSERT_GT(digit, 0);
+  EXPECT_EQ(CaretColumn(), client.left + TEXT_MARGIN + visible / digit * digit);
+  // New text starts at the left again, the caret before it.
+  SetText(TEST_SECOND_EDIT, "00");
+  EXPECT_EQ(CaretColumn(), client.left + TEXT_MARGIN);
+  int ink = FirstInk(Frame());
+  EXPECT_GE(ink, client.left + TEXT_MARGIN);
+  EXPECT_LT(ink, client.left + TEXT_MARGIN + digit);
+}
+
+TEST_F(EditPixelTest, AClickPutsTheCaretAtTheNearestCharacterBoundary) {
+  const std::string text = "Wil mW";
+  SetText(TEST_SECOND_EDIT, text);
+  int y = (client.top + client.bottom) / 2;
+  struct Case {
+    int x;
+    int caret;
+  };
+  std::vector<Case> cases = {{client.left, 0}, {client.right - 3, 6}};
+  for (int i = 0; i < static_cast<int>(text.size()); ++i) {
+    int start = client.left + TEXT_MARGIN + TextWidth(text.substr(0, static_cast<size_t>(i)));
+    int w = TextWidth(text.substr(static_cast<size_t>(i), 1));
+    ASSERT_GE(w, 2);
+    cases.push_back({start + (w + 1) / 2 - 1, i});  // left half
+    cases.push_back({start + (w + 1) / 2, i + 1});  // right half
+  }
+  for (const Case& c : cases) {
+    ASSERT_TRUE(HeadlessClick(top, c.x, y));
+    EXPECT_EQ(SelectionOf(TEST_SECOND_EDIT), std::make_pair(c.caret, c.caret)) << "x " << c.x;
+    EXPECT_EQ(CaretColumn(),
+              client.left + TEXT_MARGIN + TextWidth(text.substr(0, static_cast<size_t>(c.caret))))
+        << "x " << c.x;
+  }
+}
+
+TEST_F(EditPixelTest, TheCaretBlinksWhileFocusedAndShowsAtOnceAfterAKey) {
+  PrepareSecondEdit("ab");
+  int caret = client.left + TEXT_MARGIN + TextWidth("ab");
+  int y = (client.top + client.bottom) / 2;
+  uint32_t background = SystemPixel(COLOR_WINDOW);
+  uint32_t inverted = background ^ 0xFFFFFFu;
+  EXPECT_EQ(HeadlessPixel(top, caret, y), inverted);
+  HeadlessAdvance(GetCaretBlinkTime() - 1);
+  EXPECT_EQ(HeadlessPixel(top, caret, y), inverted);
+  HeadlessAdvance(1);
+  EXPECT_EQ(HeadlessPixel(top, caret, y), background);
+  HeadlessAdvance(GetCaretBlinkTime());
+  EXPECT_EQ(HeadlessPixel(top, caret, y), inverted);
+  HeadlessAdvance(GetCaretBlinkTime());
+  EXPECT_EQ(HeadlessPixel(top, caret, y), background);
+  // A key shows it at once, and the blink starts over.
+  HeadlessKey(VK_END);
+  EXPECT_EQ(HeadlessPixel(top, caret, y), inverted);
+  HeadlessAdvance(GetCaretBlinkTime() - 1);
+  EXPECT_EQ(HeadlessPixel(top, caret, y), inverted);
+  HeadlessAdvance(1);
+  EXPECT_EQ(HeadlessPixel(top, caret, y), background);
+
+  // Without the focus the program draws nothing: no caret, no timer.
+  HWND other = OnProgram([] {
+    return CreateWindowExA(0, "STATIC", "Other", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr,
+                           nullptr, nullptr, nullptr);
+  });
+  ASSERT_NE(other, nullptr);
+  HeadlessAdvance(10);
+  int frames = HeadlessPresentCount(top);
+  HeadlessAdvance(10 * GetCaretBlinkTime());
+  EXPECT_EQ(HeadlessPresentCount(top), frames);
+  EXPECT_EQ(HeadlessPixel(top, caret, y), background);
+  // Back in the program, the caret is back in its field.
+  ASSERT_TRUE(HeadlessActivate(top));
+  EXPECT_EQ(FocusId(), TEST_SECOND_EDIT);
+  EXPECT_EQ(HeadlessPixel(top, caret, y), inverted);
+  HeadlessAdvance(10 * GetCaretBlinkTime());
+  EXPECT_GE(HeadlessPresentCount(top), frames + 10);
+  HeadlessRun([other] { DestroyWindow(other); });
+}
+
+}  // namespace
