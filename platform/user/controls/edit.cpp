@@ -952,6 +952,12 @@ LRESULT CALLBACK EditWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case EM_EMPTYUNDOBUFFER:
       EmptyUndo(state);
       return 0;
+    case EM_SETREADONLY: {
+      LONG style = GetWindowLongA(window, GWL_STYLE);
+      SetWindowLongA(window, GWL_STYLE, wParam ? style | ES_READONLY : style & ~ES_READONLY);
+      Redraw(window);
+      return TRUE;
+    }
     case EM_LIMITTEXT: {
       INT_PTR limit = static_cast<INT_PTR>(wParam);
       state->limit =
