@@ -154,6 +154,20 @@ TEST_F(EditTest, EditingKeysChangeTextAndSelection) {
        "abcd"},
       {"undo of a paste", "ab", {{'V', MOD_CONTROL}, {VK_BACK, MOD_ALT}}, "", "ab", 2, 2},
       {"nothing to undo", "ab", {{'Z', MOD_CONTROL}}, "", "ab", 2, 2},
+      {"typing on after a paste joins its step",
+       "ab",
+       {{'V', MOD_CONTROL}, {0, 0, "z"}, {'Z', MOD_CONTROL}},
+       "",
+       "ab",
+       2,
+       2},
+      {"a backspace after an undo joins the deletion undone",
+       "abc",
+       {{0, 0, "d"}, {'Z', MOD_CONTROL}, {VK_BACK, 0}, {'Z', MOD_CONTROL}},
+       "",
+       "abcd",
+       2,
+       4},
   };
   for (const Case& c : cases) {
     PrepareSecondEdit(c.text);
@@ -332,7 +346,12 @@ TEST_F(EditTest, UndoMessagesKeepOneLevel) {
   EXPECT_EQ(send(EM_CANUNDO), TRUE);
   send(EM_REPLACESEL, FALSE, "Y");  // no undo: the buffer empties
   EXPECT_EQ(send(EM_CANUNDO), FALSE);
+  // A read-only field is not changed by undo.
   HeadlessType("z");
+  send(EM_SETREADONLY, TRUE);
+  send(EM_UNDO);
+  EXPECT_EQ(TextOf(TEST_SECOND_EDIT), "abcXYz");
+  send(EM_SETREADONLY, FALSE);
   SetText(TEST_SECOND_EDIT, "new");
   EXPECT_EQ(send(EM_CANUNDO), FALSE);
   HeadlessKey('Z', MOD_CONTROL);

@@ -36,13 +36,9 @@ constexpr int EDIT_DRAW_CHUNK = 128;
 // The caret's blink timer; a control's own timer ids are its business.
 constexpr UINT_PTR EDIT_CARET_TIMER = 0xCA7E;
 
-// What changed the text, for undo: runs of typing, of Backspace and of Delete
-// make one undo step each, as on Windows; anything else is a step of its own.
+// What changed the text, for undo.
 enum EditKind {
-  EDIT_OTHER,
-  EDIT_TYPING,
-  EDIT_BACKSPACE,
-  EDIT_DELETE,
+  EDIT_CHANGE,   // typing, deleting, cutting, pasting: an undo step
   EDIT_UNDO,     // the undo itself: keeps its reverse, so a second undo redoes
   EDIT_NO_UNDO,  // EM_REPLACESEL without undo: empties the undo buffer
 };
@@ -71,7 +67,6 @@ struct EditState {
   // Undo: putting undoText back over [undoPosition, undoPosition +
   // undoInserted) reverses the last step.
   bool canUndo;
-  EditKind lastEdit;  // EDIT_OTHER once the caret moved, so that no run goes on
   int undoPosition;
   int undoInserted;
   std::string undoText;
@@ -215,18 +210,20 @@ void Redraw(HWND window) {
 // sends EN_MAXTEXT when text had to be cut. Notifications come last: the
 // parent may destroy the control while handling them.
 void ReplaceSelection(HWND window, EditState* state, std::string insert,
-                      EditKind kind = EDIT_OTHER);
+                      EditKind kind = EDIT_CHANGE);
 
 void EmptyUndo(EditState* state) {
   state->canUndo = false;
-  state->lastEdit = EDIT_OTHER;
   state->undoPosition = 0;
   state->undoInserted = 0;
   state->undoText.clear();
 }
 
-// Keeps what undoes replacing text[start, end) by inserted characters; a
-// run of typing or of deleting grows the step before it.
+// Keeps what undoes replacing text[start, end) by inserted characters. As in
+// Windows' edit, a step grows while the edits join up: an insertion that
+// continues the inserted text (typing on, or typing after a paste), a
+// deletion just before or after what the step deleted (a run of Backspace or
+// of Delete). Anything else starts a new step.
 void RecordUndo(EditState* state, int start, int end, int inserted, EditKind kind) {
   if (kind == EDIT_NO_UNDO) {
     EmptyUndo(state);
@@ -234,24 +231,22 @@ void RecordUndo(EditState* state, int start, int end, int inserted, EditKind kin
   }
   std::string removed =
       state->text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
-  bool run = state->canUndo && state->lastEdit == kind;
-  if (run && kind == EDIT_TYPING && removed.empty() &&
+  bool deletionRun = state->canUndo && kind != EDIT_UNDO && inserted == 0 &&
+                     state->undoInserted == 0 && !state->undoText.empty();
+  if (state->canUndo && kind != EDIT_UNDO && removed.empty() &&
       start == state->undoPosition + state->undoInserted) {
     state->undoInserted += inserted;
-  } else if (run && kind == EDIT_BACKSPACE && inserted == 0 && state->undoInserted == 0 &&
-             end == state->undoPosition) {
-    state->undoText.insert(0, removed);
+  } else if (deletionRun && end == state->undoPosition) {
+    state->undoText.insert(0, removed);  // Backspace
     state->undoPosition = start;
-  } else if (run && kind == EDIT_DELETE && inserted == 0 && state->undoInserted == 0 &&
-             start == state->undoPosition) {
-    state->undoText += removed;
+  } else if (deletionRun && start == state->undoPosition) {
+    state->undoText += removed;  // Delete
   } else {
     state->undoText = std::move(removed);
     state->undoPosition = start;
     state->undoInserted = inserted;
   }
   state->canUndo = true;
-  state->lastEdit = kind == EDIT_UNDO ? EDIT_OTHER : kind;
 }
 
 // The caret shows at once after each key, click or edit, and the blink starts over.
@@ -327,15 +322,19 @@ bool IsReadOnly(HWND window) {
   return (StyleOf(window) & ES_READONLY) != 0;
 }
 
-void DeleteSelection(HWND window, EditState* state, EditKind kind = EDIT_OTHER) {
+void DeleteSelection(HWND window, EditState* state) {
   if (SelectionStart(state) != SelectionEnd(state)) {
-    ReplaceSelection(window, state, std::string(), kind);
+    ReplaceSelection(window, state, std::string());
   }
 }
 
 // One level of undo; undoing again redoes. Windows' edit tells the parent of
-// a change even when there was nothing to undo, and always answers TRUE.
+// a change even when there was nothing to undo, and always answers TRUE. A
+// read-only field is not changed by undo either.
 void Undo(HWND window, EditState* state) {
+  if (IsReadOnly(window)) {
+    return;
+  }
   if (state->canUndo) {
     state->anchor = ClampIndex(state, state->undoPosition);
     state->caret = ClampIndex(state, state->undoPosition + state->undoInserted);
@@ -413,7 +412,6 @@ int WordRight(const EditState* state, int from) {
 
 void MoveCaret(HWND window, EditState* state, int caret, bool extend) {
   state->caret = ClampIndex(state, caret);
-  state->lastEdit = EDIT_OTHER;
   RestartBlink(window, state);
   if (!extend) {
     state->anchor = state->caret;
@@ -461,7 +459,7 @@ void OnKeyDown(HWND window, EditState* state, WPARAM key) {
         DeleteSelection(window, state);
       } else if (state->caret < Length(state)) {
         state->anchor = state->caret + 1;
-        DeleteSelection(window, state, EDIT_DELETE);
+        DeleteSelection(window, state);
       }
       break;
     case VK_INSERT:
@@ -507,7 +505,7 @@ void OnChar(HWND window, EditState* state, WPARAM code) {
         DeleteSelection(window, state);
       } else if (state->caret > 0) {
         state->anchor = state->caret - 1;
-        DeleteSelection(window, state, EDIT_BACKSPACE);
+        DeleteSelection(window, state);
       }
       return;
     case 0x1A:  // Ctrl+Z
@@ -523,7 +521,7 @@ void OnChar(HWND window, EditState* state, WPARAM code) {
     MessageBeep(0);
     return;
   }
-  ReplaceSelection(window, state, std::string(1, static_cast<char>(c)), EDIT_TYPING);
+  ReplaceSelection(window, state, std::string(1, static_cast<char>(c)));
 }
 
 void OnMouseDown(HWND window, EditState* state, LPARAM position, WPARAM keys) {
@@ -539,7 +537,6 @@ void OnMouseDown(HWND window, EditState* state, LPARAM position, WPARAM keys) {
   if (!(keys & MK_SHIFT)) {
     state->anchor = at;
   }
-  state->lastEdit = EDIT_OTHER;
   RestartBlink(window, state);
   state->dragging = true;
   SetCapture(window);
@@ -690,7 +687,6 @@ LRESULT OnGetSel(const EditState* state, WPARAM startOut, LPARAM endOut) {
 }
 
 void OnSetSel(HWND window, EditState* state, WPARAM startArg, LPARAM endArg) {
-  state->lastEdit = EDIT_OTHER;
   int start = static_cast<int>(static_cast<INT_PTR>(startArg));
   int end = static_cast<int>(endArg);
   if (start == -1) {
@@ -941,7 +937,7 @@ LRESULT CALLBACK EditWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case EM_REPLACESEL:
       ReplaceSelection(window, state,
                        std::string(lParam ? reinterpret_cast<const char*>(lParam) : ""),
-                       wParam ? EDIT_OTHER : EDIT_NO_UNDO);
+                       wParam ? EDIT_CHANGE : EDIT_NO_UNDO);
       return 0;
     case EM_UNDO:
     case WM_UNDO:
