@@ -87,8 +87,9 @@ TEST_F(InputTest, TextBecomesOneCharPerCodePageByte) {
   for (const Recorded& r : MessagesOf(WM_CHAR, child)) {
     chars.push_back(r.wParam);
   }
-  // The emoji has no CP1251 byte and is dropped.
-  EXPECT_EQ(chars, (std::vector<WPARAM>{'a', 0xC6, 0x88, 0xB8}));
+  // The emoji has no CP1251 byte: it comes as "?" for each of its two UTF-16
+  // units, as Windows gives an ANSI window what its code page lacks.
+  EXPECT_EQ(chars, (std::vector<WPARAM>{'a', 0xC6, 0x88, '?', '?', 0xB8}));
 }
 
 TEST_F(InputTest, TranslateMessageMakesControlCharacters) {
