@@ -4,6 +4,7 @@
 #include <string>
 
 #include "controls_test_support.h"
+#include "user/window_private.h"  // NextTimerDue: the edit's own timers
 
 namespace {
 
@@ -720,6 +721,8 @@ TEST_F(EditPixelTest, TheCaretBlinksWhileFocusedAndShowsAtOnceAfterAKey) {
   });
   ASSERT_NE(other, nullptr);
   HeadlessAdvance(10);
+  EXPECT_EQ(OnProgram([] { return NextTimerDue(GetDlgItem(dialogLog.dialog, TEST_SECOND_EDIT)); }),
+            UINT64_MAX);
   int frames = HeadlessPresentCount(top);
   HeadlessAdvance(10 * GetCaretBlinkTime());
   EXPECT_EQ(HeadlessPresentCount(top), frames);
