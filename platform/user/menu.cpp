@@ -320,8 +320,14 @@ LRESULT CALLBACK MenuWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       return tracking && tracking->window == window ? reinterpret_cast<LRESULT>(tracking->handle)
                                                     : 0;
     case WM_CANCELMODE:
+      // The menu goes at once, even while what cancelled it (a message box
+      // another window opened) keeps its loop from returning for a while.
       if (tracking && tracking->window == window) {
         tracking->done = true;
+        tracking->chosen = 0;
+        DefWindowProcA(window, message, wParam, lParam);
+        DestroyWindow(window);
+        return 0;
       }
       return DefWindowProcA(window, message, wParam, lParam);
     default:

@@ -1148,10 +1148,19 @@ HWND SetFocus(HWND hWnd) {
   // The focus changes before WM_KILLFOCUS, so GetFocus() already names the
   // new window there, as on Windows.
   core.focus = w;
+  Window* cancel = nullptr;
   if (w != nullptr) {
     Window* top = TopLevelOf(w);
     top->lastFocus = w;
+    // Another window coming to the front ends what holds the mouse in the
+    // one behind (a popup menu, a drag), as on Windows.
+    if (core.active != top && core.capture != nullptr && TopLevelOf(core.capture) != top) {
+      cancel = core.capture;
+    }
     core.active = top;
+  }
+  if (cancel != nullptr) {
+    Send(cancel->handle, WM_CANCELMODE, 0, 0);
   }
   if (old != nullptr) {
     Send(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hWnd), 0);

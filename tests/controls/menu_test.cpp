@@ -276,6 +276,18 @@ TEST_F(MenuTest, TimersPaintsAndHotKeysGoOnWhileTheMenuIsOpen) {
   ASSERT_TRUE(HeadlessClick(top, 2, 2));
   EXPECT_EQ(OpenMenu(), nullptr);
   EXPECT_EQ(FocusId(), TEST_SECOND_EDIT);
+  // So does a message box coming up, which then takes the mouse.
+  RightClickSecondEdit();
+  ASSERT_NE(OpenMenu(), nullptr);
+  dialogLog.boxText = "box";
+  dialogLog.boxCaption = "Box";
+  HeadlessRun([] { PostMessageA(dialogLog.dialog, WM_TEST_OPEN_BOX, 0, 0); });
+  ASSERT_NE(WindowId("Box"), 0);
+  EXPECT_EQ(OpenMenu(), nullptr);
+  EXPECT_FALSE(MenuOnHost().popup);
+  HeadlessKey(VK_RETURN);
+  EXPECT_EQ(WindowId("Box"), 0);
+  EXPECT_EQ(dialogLog.boxResults, std::vector<int>{IDOK});
   // So does the program losing the focus.
   RightClickSecondEdit();
   ASSERT_NE(OpenMenu(), nullptr);
