@@ -766,7 +766,7 @@ void ShowContextMenu(HWND window, EditState* state, LPARAM position) {
     }
   }
   POINT at = {GET_X_LPARAM(position), GET_Y_LPARAM(position)};
-  if (position == -1) {
+  if (at.x == -1 && at.y == -1) {
     RECT rect;
     GetWindowRect(window, &rect);
     at = POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
