@@ -1,7 +1,7 @@
 // USER32 subset for the non-Windows build: windows and window procedures, the
 // message queue, painting, timers, global hot keys, dialogs from templates,
-// the standard controls (edit, static, group box, push button) and message
-// boxes. Declared from the public API documentation.
+// the standard controls (edit, static, group box, push button), message
+// boxes and popup menus. Declared from the public API documentation.
 //
 // Supported:
 //   windows     CreateWindowExA with the classes "EDIT", "STATIC", "BUTTON" and
@@ -39,10 +39,12 @@
 //     TranslateMessage adds only the control characters of Backspace, Tab,
 //     Enter, Esc and Ctrl+letter. No WM_SYSCHAR or dead keys. F1 becomes
 //     WM_HELP only in dialogs (IsDialogMessageA).
-//   - Mouse: the left button and moves only. A double click is recognised by
-//     the layer with Windows' rule (same window, within SM_CXDOUBLECLK x
-//     SM_CYDOUBLECLK and GetDoubleClickTime(), CS_DBLCLKS), whatever the host
-//     counts; the time and size are fixed at 500 ms and 4 x 4.
+//   - Mouse: the left and right buttons and moves. A double click is
+//     recognised by the layer with Windows' rule (same window, within
+//     SM_CXDOUBLECLK x SM_CYDOUBLECLK and GetDoubleClickTime(), CS_DBLCLKS),
+//     whatever the host counts; the time and size are fixed at 500 ms and
+//     4 x 4. DefWindowProcA turns WM_RBUTTONUP, Shift+F10 and the Menu key
+//     into WM_CONTEXTMENU, and passes it on to the parent.
 //   - SetWindowLongA/GetWindowLongA refuse GWL_WNDPROC, GWLP_HINSTANCE and
 //     GWLP_HWNDPARENT (they return 0 and change nothing) instead of cutting a
 //     pointer to 32 bits; SetWindowLongPtrA refuses a null procedure.
@@ -59,12 +61,18 @@
 //     know a dialog's template controls and the standard controls created in
 //     it later, not later windows of the program's own classes. Enter with no
 //     default button sends IDOK, as Windows does. No dialog mnemonics.
-//   - Edits: one line; no undo; ES_PASSWORD, ES_UPPERCASE, ES_LOWERCASE,
-//     ES_CENTER and ES_RIGHT are ignored; the caret does not blink; a paste
-//     takes the first line of the clipboard text.
+//   - Edits: one line; one level of undo; the standard context menu in
+//     Russian; ES_PASSWORD, ES_UPPERCASE, ES_LOWERCASE, ES_CENTER and
+//     ES_RIGHT are ignored; a paste takes the first line of the clipboard
+//     text. The caret blinks on a WM_TIMER of the edit's own (a subclass sees
+//     it), and GetCaretBlinkTime is always 530.
 //   - MessageBoxA shows every type as MB_OK: one OK button, no icons. It is
 //     modal to its owner's top-level window, which it disables while open.
-//   - No menus, icons, cursors, scroll bars or multi-line edits.
+//   - Menus: popup menus only (CreatePopupMenu, AppendMenuA with strings and
+//     separators, TrackPopupMenu), no submenus, check marks or bitmaps; no
+//     WM_INITMENUPOPUP or WM_MENUSELECT. The menu runs its own modal loop, in
+//     which posted messages, timers, paints and hot keys go on.
+//   - No menu bars, icons, cursors, scroll bars or multi-line edits.
 #pragma once
 
 #include "types.h"
@@ -91,10 +99,12 @@ typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 #define WM_QUIT 0x0012
 #define WM_ERASEBKGND 0x0014
 #define WM_SHOWWINDOW 0x0018
+#define WM_CANCELMODE 0x001F
 #define WM_GETMINMAXINFO 0x0024
 #define WM_SETFONT 0x0030
 #define WM_GETFONT 0x0031
 #define WM_HELP 0x0053
+#define WM_CONTEXTMENU 0x007B
 #define WM_NCCREATE 0x0081
 #define WM_NCDESTROY 0x0082
 #define WM_NCHITTEST 0x0084
@@ -116,10 +126,14 @@ typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 #define WM_LBUTTONDOWN 0x0201
 #define WM_LBUTTONUP 0x0202
 #define WM_LBUTTONDBLCLK 0x0203
+#define WM_RBUTTONDOWN 0x0204
+#define WM_RBUTTONUP 0x0205
+#define WM_RBUTTONDBLCLK 0x0206
 #define WM_CUT 0x0300
 #define WM_COPY 0x0301
 #define WM_PASTE 0x0302
 #define WM_CLEAR 0x0303
+#define WM_UNDO 0x0304
 #define WM_HOTKEY 0x0312
 #define WM_USER 0x0400
 
@@ -150,6 +164,10 @@ typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 #define EM_SETSEL 0x00B1
 #define EM_REPLACESEL 0x00C2
 #define EM_LIMITTEXT 0x00C5
+#define EM_CANUNDO 0x00C6
+#define EM_UNDO 0x00C7
+#define EM_EMPTYUNDOBUFFER 0x00CD
+#define EM_SETREADONLY 0x00CF
 #define EM_SETLIMITTEXT EM_LIMITTEXT
 #define EM_GETLIMITTEXT 0x00D5
 #define EN_SETFOCUS 0x0100
@@ -201,6 +219,7 @@ typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 
 #define WS_EX_DLGMODALFRAME 0x00000001L
 #define WS_EX_TOPMOST 0x00000008L
+#define WS_EX_TOOLWINDOW 0x00000080L
 #define WS_EX_WINDOWEDGE 0x00000100L
 #define WS_EX_CLIENTEDGE 0x00000200L
 #define WS_EX_CONTROLPARENT 0x00010000L
@@ -300,6 +319,7 @@ typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 
 // Virtual keys.
 #define VK_LBUTTON 0x01
+#define VK_RBUTTON 0x02
 #define VK_BACK 0x08
 #define VK_TAB 0x09
 #define VK_RETURN 0x0D
@@ -319,6 +339,7 @@ typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 #define VK_DOWN 0x28
 #define VK_INSERT 0x2D
 #define VK_DELETE 0x2E
+#define VK_APPS 0x5D
 #define VK_F1 0x70
 #define VK_F2 0x71
 #define VK_F3 0x72
@@ -354,8 +375,10 @@ typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 #define COLOR_SCROLLBAR 0
 #define COLOR_BACKGROUND 1
 #define COLOR_ACTIVECAPTION 2
+#define COLOR_MENU 4
 #define COLOR_WINDOW 5
 #define COLOR_WINDOWFRAME 6
+#define COLOR_MENUTEXT 7
 #define COLOR_WINDOWTEXT 8
 #define COLOR_HIGHLIGHT 13
 #define COLOR_HIGHLIGHTTEXT 14
@@ -408,6 +431,23 @@ typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 
 // Help.
 #define HELPINFO_WINDOW 0x0001
+
+// Menus.
+#define MF_STRING 0x00000000L
+#define MF_ENABLED 0x00000000L
+#define MF_BYCOMMAND 0x00000000L
+#define MF_GRAYED 0x00000001L
+#define MF_DISABLED 0x00000002L
+#define MF_BYPOSITION 0x00000400L
+#define MF_SEPARATOR 0x00000800L
+#define TPM_LEFTBUTTON 0x0000L
+#define TPM_RIGHTBUTTON 0x0002L
+#define TPM_LEFTALIGN 0x0000L
+#define TPM_TOPALIGN 0x0000L
+#define TPM_NONOTIFY 0x0080L
+#define TPM_RETURNCMD 0x0100L
+// The menu a popup menu window shows (sent to the "#32768" window).
+#define MN_GETHMENU 0x01E1
 
 struct MSG {
   HWND hwnd;
@@ -522,6 +562,7 @@ BOOL ReleaseCapture();
 HWND GetCapture();
 SHORT GetKeyState(int nVirtKey);
 BOOL MessageBeep(UINT uType);
+UINT GetCaretBlinkTime();
 
 // Messages.
 LRESULT SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
@@ -565,3 +606,16 @@ HWND GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL bPrevious);
 BOOL MapDialogRect(HWND hDlg, LPRECT lpRect);
 LRESULT DefDlgProcA(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam);
 int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType);
+
+// Popup menus.
+HMENU CreatePopupMenu();
+BOOL AppendMenuA(HMENU hMenu, UINT uFlags, UINT_PTR uIDNewItem, LPCSTR lpNewItem);
+BOOL DestroyMenu(HMENU hMenu);
+BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int nReserved, HWND hWnd,
+                    const RECT* prcRect);
+int GetMenuItemCount(HMENU hMenu);
+UINT GetMenuItemID(HMENU hMenu, int nPos);
+UINT GetMenuState(HMENU hMenu, UINT uId, UINT uFlags);
+int GetMenuStringA(HMENU hMenu, UINT uIDItem, LPSTR lpString, int cchMax, UINT flags);
+UINT EnableMenuItem(HMENU hMenu, UINT uIDEnableItem, UINT uEnable);
+BOOL EndMenu();

@@ -70,7 +70,10 @@ std::string Cp1251ToUtf8(std::string_view text) {
   return out;
 }
 
-std::string Utf8ToCp1251(std::string_view text) {
+namespace {
+
+// defaultChar '\0': drop what the code page lacks.
+std::string Convert(std::string_view text, char defaultChar) {
   std::string out;
   out.reserve(text.size());
   size_t i = 0;
@@ -105,7 +108,19 @@ std::string Utf8ToCp1251(std::string_view text) {
     unsigned char c = 0;
     if (UnicodeToCp1251(u, &c)) {
       out.push_back(static_cast<char>(c));
+    } else if (defaultChar != '\0') {
+      out.append(u > 0xFFFF ? 2 : 1, defaultChar);
     }
   }
   return out;
+}
+
+}  // namespace
+
+std::string Utf8ToCp1251(std::string_view text) {
+  return Convert(text, '\0');
+}
+
+std::string Utf8ToCp1251(std::string_view text, char defaultChar) {
+  return Convert(text, defaultChar);
 }

@@ -22,3 +22,7 @@ std::string Cp1251ToUtf8(std::string_view text);
 // UTF-8 text to CP1251. Characters outside the code page, and malformed UTF-8
 // sequences, are dropped.
 std::string Utf8ToCp1251(std::string_view text);
+// The same, but a character outside the code page becomes defaultChar, once
+// for each of its UTF-16 units, as WideCharToMultiByte makes it. Malformed
+// sequences are still dropped.
+std::string Utf8ToCp1251(std::string_view text, char defaultChar);

@@ -82,6 +82,12 @@ struct Host {
   // Global hot keys: false when the combination cannot be grabbed.
   bool (*grabHotKey)(unsigned modifiers, unsigned virtualKey);
   void (*releaseHotKey)(unsigned modifiers, unsigned virtualKey);
+  // A popup menu's window: no frame, its top-left corner at (x, y) of the
+  // owner's client area, above the owner, shown (on its first present)
+  // without taking the keyboard from it. Destroyed with destroyWindow.
+  HostWindow* (*createPopupWindow)(HostWindow* owner, int x, int y, int width, int height);
+  // The system beep (MessageBeep).
+  void (*beep)();
 };
 
 // The host the layer talks to. Set once at start-up, before WinMain runs.

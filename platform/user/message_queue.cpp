@@ -3,10 +3,10 @@
 // into window messages.
 //
 // Double clicks follow Windows' rule, not the host's click count: a press is
-// WM_LBUTTONDBLCLK only when it lands in the same window as the press before,
-// within SM_CXDOUBLECLK x SM_CYDOUBLECLK of it and within GetDoubleClickTime(),
-// and the window's class has CS_DBLCLKS. Any other press moves the focus as an
-// ordinary WM_LBUTTONDOWN.
+// a double click only when it is of the same button as the press before, in
+// the same window, within SM_CXDOUBLECLK x SM_CYDOUBLECLK of it and within
+// GetDoubleClickTime(), and the window's class has CS_DBLCLKS. Any other
+// press is an ordinary button-down message, which moves the focus.
 //
 // A message is taken in Windows' order: posted messages, then WM_QUIT, then
 // input, then WM_PAINT for windows with something to paint (parents before
@@ -18,9 +18,9 @@
 //
 // Limits: MAX_POSTED_MESSAGES posted and as many input messages, held in
 // rings allocated once; PostMessageA fails and input is dropped beyond them.
-// Text input becomes one WM_CHAR per CP1251 byte (what the code page lacks is
-// dropped); keys go to the focus window; the left button is the only mouse
-// button. Depends on window_private.h, the host and cp1251.h.
+// Text input becomes one WM_CHAR per CP1251 byte (what the code page lacks
+// becomes "?"); keys go to the focus window; the left and right buttons are
+// the mouse buttons. Depends on window_private.h, the host and cp1251.h.
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -77,6 +77,7 @@ struct QueueRecord {
   // a double click, so that a third press starts afresh.
   struct {
     HWND window = nullptr;
+    int button = 0;
     POINT screen = {0, 0};
     DWORD time = 0;
   } firstClick;
@@ -292,9 +293,11 @@ void HandleText(const HostEvent& e, Window* top) {
       continue;
     }
     i += length;
-    unsigned char byte;
-    if (UnicodeToCp1251(u, &byte)) {
-      PushInput(target, WM_CHAR, byte, 1);
+    unsigned char byte = '?';
+    UnicodeToCp1251(u, &byte);
+    PushInput(target, WM_CHAR, byte, 1);
+    if (byte == '?' && u > 0xFFFF) {
+      PushInput(target, WM_CHAR, byte, 1);  // one "?" per UTF-16 unit, as Windows types it
     }
   }
 }
@@ -303,6 +306,9 @@ WPARAM MouseKeys() {
   WPARAM keys = 0;
   if (IsKeyDown(VK_LBUTTON)) {
     keys |= MK_LBUTTON;
+  }
+  if (IsKeyDown(VK_RBUTTON)) {
+    keys |= MK_RBUTTON;
   }
   if (IsKeyDown(VK_SHIFT)) {
     keys |= MK_SHIFT;
@@ -313,17 +319,18 @@ WPARAM MouseKeys() {
   return keys;
 }
 
-// Whether a press of the left button on target at this screen point pairs
-// with the press before it. Remembers the press for the next one.
-bool IsDoubleClick(Window* target, POINT screen) {
+// Whether a press of a button on target at this screen point pairs with the
+// press before it. Remembers the press for the next one.
+bool IsDoubleClick(Window* target, POINT screen, int button) {
   DWORD now = Now();
   auto& first = queue.firstClick;
-  bool pairs = first.window == target->handle &&
+  bool pairs = first.window == target->handle && first.button == button &&
                std::abs(screen.x - first.screen.x) * 2 < GetSystemMetrics(SM_CXDOUBLECLK) &&
                std::abs(screen.y - first.screen.y) * 2 < GetSystemMetrics(SM_CYDOUBLECLK) &&
                now - first.time < GetDoubleClickTime() &&
                (target->windowClass->style & CS_DBLCLKS) != 0;
   first.window = pairs ? nullptr : target->handle;
+  first.button = button;
   first.screen = screen;
   first.time = now;
   return pairs;
@@ -331,13 +338,14 @@ bool IsDoubleClick(Window* target, POINT screen) {
 
 void HandleMouse(const HostEvent& e, Window* top) {
   SetModifierState(e.modifiers);
-  if (e.kind != HOST_EVENT_MOUSE_MOVE && e.button != 1) {
-    return;  // only the left button is supported
+  bool right = e.button == 3;
+  if (e.kind != HOST_EVENT_MOUSE_MOVE && e.button != 1 && !right) {
+    return;  // the left and right buttons only
   }
   if (e.kind == HOST_EVENT_MOUSE_DOWN) {
-    SetKeyDown(VK_LBUTTON, true);
+    SetKeyDown(right ? VK_RBUTTON : VK_LBUTTON, true);
   } else if (e.kind == HOST_EVENT_MOUSE_UP) {
-    SetKeyDown(VK_LBUTTON, false);
+    SetKeyDown(right ? VK_RBUTTON : VK_LBUTTON, false);
   }
   if (top == nullptr) {
     return;
@@ -367,9 +375,12 @@ void HandleMouse(const HostEvent& e, Window* top) {
   ScreenToClient(target, &p);
   UINT message = WM_MOUSEMOVE;
   if (e.kind == HOST_EVENT_MOUSE_DOWN) {
-    message = IsDoubleClick(w, screen) ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
+    message = IsDoubleClick(w, screen, e.button) ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
   } else if (e.kind == HOST_EVENT_MOUSE_UP) {
     message = WM_LBUTTONUP;
+  }
+  if (right && message != WM_MOUSEMOVE) {
+    message += WM_RBUTTONDOWN - WM_LBUTTONDOWN;  // the right button's messages follow the left's
   }
   LPARAM position = MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(p.x)),
                                static_cast<WORD>(static_cast<SHORT>(p.y)));
@@ -512,6 +523,10 @@ void HandleHostEvent(const HostEvent& e) {
     case HOST_EVENT_FOCUS:
       if (top != nullptr) {
         ActivateTopLevelFromHost(top, e.x != 0);
+        // Leaving the program ends what holds the mouse (a popup menu, a drag).
+        if (e.x == 0 && CaptureWindow() != nullptr) {
+          PushInput(CaptureWindow()->handle, WM_CANCELMODE, 0, 0);
+        }
       }
       break;
     case HOST_EVENT_HOT_KEY:

@@ -709,9 +709,17 @@ HWND CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, D
     if (lpWindowName != nullptr && !IS_INTRESOURCE(lpWindowName)) {
       title = Cp1251ToUtf8(lpWindowName);
     }
+    // An owned tool window with no caption is a popup menu: the host puts it
+    // where it is asked, relative to the owner, and leaves the keyboard alone.
+    const Host* host = TheHost();
+    bool popup = (dwStyle & WS_POPUP) != 0 && (dwStyle & WS_CAPTION) == 0 &&
+                 (dwExStyle & WS_EX_TOOLWINDOW) != 0 && owner != nullptr &&
+                 host->createPopupWindow != nullptr;
     w->hostWindow =
-        TheHost()->createWindow(title.c_str(), nWidth, nHeight, (dwStyle & WS_THICKFRAME) != 0,
-                                owner != nullptr ? owner->hostWindow : nullptr);
+        popup ? host->createPopupWindow(owner->hostWindow, X - owner->rect.left,
+                                        Y - owner->rect.top, nWidth, nHeight)
+              : host->createWindow(title.c_str(), nWidth, nHeight, (dwStyle & WS_THICKFRAME) != 0,
+                                   owner != nullptr ? owner->hostWindow : nullptr);
     if (w->hostWindow == nullptr || !CreateWindowSurface(w, nWidth, nHeight)) {
       FreeWindowTree(hwnd);
       return nullptr;
@@ -883,7 +891,8 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
       }
       InvalidateWindowRect(w, nullptr, true, true);
       MarkSurfaceDirty(w);
-      if (core.focus == nullptr || !IsSelfOrAncestor(w, core.focus)) {
+      if (nCmdShow != SW_SHOWNOACTIVATE &&
+          (core.focus == nullptr || !IsSelfOrAncestor(w, core.focus))) {
         ActivateTopLevel(w, true);
       }
     } else {
@@ -1203,10 +1212,19 @@ HWND SetFocus(HWND hWnd) {
   // The focus changes before WM_KILLFOCUS, so GetFocus() already names the
   // new window there, as on Windows.
   core.focus = w;
+  Window* cancel = nullptr;
   if (w != nullptr) {
     Window* top = TopLevelOf(w);
     top->lastFocus = w;
+    // Another window coming to the front ends what holds the mouse in the
+    // one behind (a popup menu, a drag), as on Windows.
+    if (core.active != top && core.capture != nullptr && TopLevelOf(core.capture) != top) {
+      cancel = core.capture;
+    }
     SetActiveTopLevel(top);
+  }
+  if (cancel != nullptr) {
+    Send(cancel->handle, WM_CANCELMODE, 0, 0);
   }
   if (old != nullptr) {
     Send(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hWnd), 0);
@@ -1254,7 +1272,15 @@ SHORT GetKeyState(int nVirtKey) {
 }
 
 BOOL MessageBeep(UINT) {
+  const Host* host = TheHost();
+  if (host->beep != nullptr) {
+    host->beep();
+  }
   return TRUE;
+}
+
+UINT GetCaretBlinkTime() {
+  return 530;  // Windows' default
 }
 
 // ---------------------------------------------------------------------------
@@ -1315,6 +1341,33 @@ LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     }
+    case WM_RBUTTONUP: {
+      POINT p = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      ClientToScreen(hWnd, &p);
+      return Send(hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hWnd), MAKELPARAM(p.x, p.y));
+    }
+    case WM_SYSKEYDOWN:
+      if (wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0) {
+        return Send(hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hWnd), -1);
+      }
+      return 0;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+      if (wParam == VK_APPS) {
+        return Send(hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hWnd), -1);
+      }
+      return 0;
+    case WM_CANCELMODE:
+      if (core.capture == w) {
+        ReleaseCapture();
+      }
+      return 0;
+    case WM_CONTEXTMENU:
+      // A child that shows no menu lets its parent show one.
+      if (w->parent != nullptr) {
+        return Send(w->parent->handle, WM_CONTEXTMENU, wParam, lParam);
+      }
+      return 0;
     case WM_HELP:
       // F1 travels up: from a child to its parent, from an owned top-level
       // window (a message box) to its owner.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "controls_test_support.h"
+#include "user/window_private.h"  // NextTimerDue: the edit's own timers
 
 namespace {
 
@@ -41,8 +42,9 @@ TEST_F(EditTest, TypedTextIsStoredInCodePage1251) {
 TEST_F(EditTest, EditingKeysChangeTextAndSelection) {
   StartDialog(TEST_DIALOG);
   struct Key {
-    unsigned key;
+    unsigned key;  // 0: type text instead
     unsigned modifiers;
+    const char* text = nullptr;
   };
   struct Case {
     const char* name;
@@ -52,7 +54,9 @@ TEST_F(EditTest, EditingKeysChangeTextAndSelection) {
     const char* result;
     int selectionStart;
     int selectionEnd;
+    const char* clipboard = "clip";  // afterwards; "clip" was put there before
   };
+  const Key TYPE_XY = {0, 0, "xy"};
   const Case cases[] = {
       {"backspace", "abcd", {{VK_BACK, 0}}, "", "abc", 3, 3},
       {"delete at home", "abcd", {{VK_HOME, 0}, {VK_DELETE, 0}}, "", "bcd", 0, 0},
@@ -85,11 +89,96 @@ TEST_F(EditTest, EditingKeysChangeTextAndSelection) {
       {"ctrl+shift+left", "ab cd", {{VK_LEFT, MOD_CONTROL | MOD_SHIFT}}, "", "ab cd", 3, 5},
       {"backspace at start does nothing", "ab", {{VK_HOME, 0}, {VK_BACK, 0}}, "", "ab", 0, 0},
       {"delete at end does nothing", "ab", {{VK_DELETE, 0}}, "", "ab", 2, 2},
+      // The clipboard keys of old.
+      {"shift+del cuts",
+       "abcd",
+       {{VK_LEFT, MOD_SHIFT}, {VK_LEFT, MOD_SHIFT}, {VK_DELETE, MOD_SHIFT}},
+       "",
+       "ab",
+       2,
+       2,
+       "cd"},
+      {"ctrl+ins copies",
+       "abcd",
+       {{VK_HOME, MOD_SHIFT}, {VK_INSERT, MOD_CONTROL}},
+       "",
+       "abcd",
+       0,
+       4,
+       "abcd"},
+      {"shift+ins pastes", "abcd", {{VK_HOME, 0}, {VK_INSERT, MOD_SHIFT}}, "", "clipabcd", 4, 4},
+      // Undo: one level; a run of typing or deleting is one step; undo
+      // selects what it puts back, and a second undo redoes.
+      {"ctrl+z undoes a run of typing", "ab", {TYPE_XY, {'Z', MOD_CONTROL}}, "", "ab", 2, 2},
+      {"a second ctrl+z redoes",
+       "ab",
+       {TYPE_XY, {'Z', MOD_CONTROL}, {'Z', MOD_CONTROL}},
+       "",
+       "abxy",
+       2,
+       4},
+      {"alt+backspace undoes a run of backspaces",
+       "abcd",
+       {{VK_BACK, 0}, {VK_BACK, 0}, {VK_BACK, MOD_ALT}},
+       "",
+       "abcd",
+       2,
+       4},
+      {"a run of deletes is one step",
+       "abcd",
+       {{VK_HOME, 0}, {VK_DELETE, 0}, {VK_DELETE, 0}, {'Z', MOD_CONTROL}},
+       "",
+       "abcd",
+       0,
+       2},
+      {"moving the caret starts a new step",
+       "ab",
+       {{0, 0, "x"}, {VK_LEFT, 0}, {0, 0, "y"}, {'Z', MOD_CONTROL}},
+       "",
+       "abx",
+       2,
+       2},
+      {"undo puts a replaced selection back, selected",
+       "abcd",
+       {{VK_HOME, MOD_SHIFT}, {0, 0, "z"}, {'Z', MOD_CONTROL}},
+       "",
+       "abcd",
+       0,
+       4},
+      {"undo of a cut",
+       "abcd",
+       {{VK_HOME, MOD_SHIFT}, {'X', MOD_CONTROL}, {'Z', MOD_CONTROL}},
+       "",
+       "abcd",
+       0,
+       4,
+       "abcd"},
+      {"undo of a paste", "ab", {{'V', MOD_CONTROL}, {VK_BACK, MOD_ALT}}, "", "ab", 2, 2},
+      {"nothing to undo", "ab", {{'Z', MOD_CONTROL}}, "", "ab", 2, 2},
+      {"typing on after a paste joins its step",
+       "ab",
+       {{'V', MOD_CONTROL}, {0, 0, "z"}, {'Z', MOD_CONTROL}},
+       "",
+       "ab",
+       2,
+       2},
+      {"a backspace after an undo joins the deletion undone",
+       "abc",
+       {{0, 0, "d"}, {'Z', MOD_CONTROL}, {VK_BACK, 0}, {'Z', MOD_CONTROL}},
+       "",
+       "abcd",
+       2,
+       4},
   };
   for (const Case& c : cases) {
     PrepareSecondEdit(c.text);
+    HeadlessSetClipboard("clip");
     for (const Key& k : c.keys) {
-      HeadlessKey(k.key, k.modifiers);
+      if (k.key == 0) {
+        HeadlessType(k.text);
+      } else {
+        HeadlessKey(k.key, k.modifiers);
+      }
     }
     if (c.typed[0]) {
       HeadlessType(c.typed);
@@ -97,6 +186,7 @@ TEST_F(EditTest, EditingKeysChangeTextAndSelection) {
     EXPECT_EQ(TextOf(TEST_SECOND_EDIT), c.result) << c.name;
     EXPECT_EQ(SelectionOf(TEST_SECOND_EDIT), std::make_pair(c.selectionStart, c.selectionEnd))
         << c.name;
+    EXPECT_EQ(HeadlessClipboard(), c.clipboard) << c.name;
   }
   // Control characters typed directly never land in the text.
   PrepareSecondEdit("ab");
@@ -127,10 +217,11 @@ TEST_F(EditTest, CopyCutAndPasteGoThroughTheClipboardAsUtf8) {
   EXPECT_EQ(TextOf(TEST_SECOND_EDIT), "");
 
   // A single-line field takes the first line of a pasted text; characters the
-  // code page lacks are dropped.
+  // code page lacks become "?", one per UTF-16 unit, as WideCharToMultiByte
+  // makes them.
   HeadlessSetClipboard(Utf8(u8"one €✓two\r\nthree"));
   HeadlessKey('V', MOD_CONTROL);
-  EXPECT_EQ(TextOf(TEST_SECOND_EDIT), "one \x88two");
+  EXPECT_EQ(TextOf(TEST_SECOND_EDIT), "one \x88?two");
   // The message forms do the same as the keys.
   HeadlessRun([] {
     HWND edit = GetDlgItem(dialogLog.dialog, TEST_SECOND_EDIT);
@@ -142,7 +233,7 @@ TEST_F(EditTest, CopyCutAndPasteGoThroughTheClipboardAsUtf8) {
     SendMessageA(edit, EM_SETSEL, 0, 1);
     SendMessageA(edit, WM_CLEAR, 0, 0);
   });
-  EXPECT_EQ(TextOf(TEST_SECOND_EDIT), "neone \x88two");
+  EXPECT_EQ(TextOf(TEST_SECOND_EDIT), "neone \x88?two");
 }
 
 TEST_F(EditTest, AHugePasteIsCutToTheLimitWithoutHanging) {
@@ -194,6 +285,97 @@ TEST_F(EditTest, NotificationsReachTheParent) {
   }
   EXPECT_EQ(firstEdit, (std::vector<int>{EN_UPDATE, EN_CHANGE, EN_KILLFOCUS}));
   EXPECT_EQ(secondEdit, (std::vector<int>{EN_SETFOCUS}));
+
+  // What the program does tells the parent too, as Windows' edit does:
+  // WM_SETTEXT even with the same text; an undo with a second EN_CHANGE;
+  // an undo with nothing to undo with EN_CHANGE alone.
+  struct Case {
+    const char* name;
+    UINT message;
+    WPARAM wParam;
+    const char* text;
+    std::vector<int> codes;
+  };
+  const Case cases[] = {
+      {"WM_SETTEXT", WM_SETTEXT, 0, "abc", {EN_UPDATE, EN_CHANGE}},
+      {"WM_SETTEXT, the same text", WM_SETTEXT, 0, "abc", {EN_UPDATE, EN_CHANGE}},
+      {"EM_REPLACESEL", EM_REPLACESEL, TRUE, "d", {EN_UPDATE, EN_CHANGE}},
+      {"EM_UNDO", EM_UNDO, 0, nullptr, {EN_UPDATE, EN_CHANGE, EN_CHANGE}},
+      {"EM_EMPTYUNDOBUFFER", EM_EMPTYUNDOBUFFER, 0, nullptr, {}},
+      {"EM_UNDO with nothing to undo", EM_UNDO, 0, nullptr, {EN_CHANGE}},
+      {"EM_SETSEL", EM_SETSEL, 0, nullptr, {}},
+  };
+  for (const Case& c : cases) {
+    dialogLog.commands.clear();
+    HeadlessRun([&c] {
+      SendDlgItemMessageA(dialogLog.dialog, TEST_SECOND_EDIT, c.message, c.wParam,
+                          reinterpret_cast<LPARAM>(c.text));
+    });
+    std::vector<int> codes;
+    for (const CommandRecord& r : dialogLog.commands) {
+      if (r.id == TEST_SECOND_EDIT) {
+        codes.push_back(r.code);
+      }
+    }
+    EXPECT_EQ(codes, c.codes) << c.name;
+  }
+}
+
+TEST_F(EditTest, UndoMessagesKeepOneLevel) {
+  StartDialog(TEST_DIALOG);
+  PrepareSecondEdit("abc");
+  auto send = [](UINT message, WPARAM wParam = 0, const char* text = nullptr) {
+    return OnProgram([=] {
+      return SendDlgItemMessageA(dialogLog.dialog, TEST_SECOND_EDIT, message, wParam,
+                                 reinterpret_cast<LPARAM>(text));
+    });
+  };
+  EXPECT_EQ(send(EM_CANUNDO), FALSE);  // WM_SETTEXT left nothing to undo
+  HeadlessType("de");
+  EXPECT_EQ(send(EM_CANUNDO), TRUE);
+  EXPECT_EQ(send(EM_UNDO), TRUE);
+  EXPECT_EQ(TextOf(TEST_SECOND_EDIT), "abc");
+  EXPECT_EQ(send(EM_CANUNDO), TRUE);  // the redo
+  EXPECT_EQ(send(WM_UNDO), TRUE);
+  EXPECT_EQ(TextOf(TEST_SECOND_EDIT), "abcde");
+  EXPECT_EQ(SelectionOf(TEST_SECOND_EDIT), std::make_pair(3, 5));
+  send(EM_EMPTYUNDOBUFFER);
+  EXPECT_EQ(send(EM_CANUNDO), FALSE);
+  EXPECT_EQ(send(EM_UNDO), TRUE);  // always TRUE for one line, and changes nothing
+  EXPECT_EQ(TextOf(TEST_SECOND_EDIT), "abcde");
+  send(EM_REPLACESEL, TRUE, "X");
+  EXPECT_EQ(send(EM_CANUNDO), TRUE);
+  send(EM_REPLACESEL, FALSE, "Y");  // no undo: the buffer empties
+  EXPECT_EQ(send(EM_CANUNDO), FALSE);
+  // A read-only field is not changed by undo.
+  HeadlessType("z");
+  send(EM_SETREADONLY, TRUE);
+  send(EM_UNDO);
+  EXPECT_EQ(TextOf(TEST_SECOND_EDIT), "abcXYz");
+  send(EM_SETREADONLY, FALSE);
+  SetText(TEST_SECOND_EDIT, "new");
+  EXPECT_EQ(send(EM_CANUNDO), FALSE);
+  HeadlessKey('Z', MOD_CONTROL);
+  EXPECT_EQ(TextOf(TEST_SECOND_EDIT), "new");
+}
+
+TEST_F(EditTest, WhatTheCodePageLacksIsTypedAsAQuestionMark) {
+  StartDialog(TEST_DIALOG);
+  PrepareSecondEdit("");
+  HeadlessType(Utf8(u8"aΩπ€№😀b"));
+  EXPECT_EQ(TextOf(TEST_SECOND_EDIT), "a??\x88\xB9??b");
+}
+
+TEST_F(EditTest, ARefusedCharacterBeeps) {
+  StartDialog(TEST_DIALOG);
+  ASSERT_EQ(FocusId(), TEST_FIRST_EDIT);  // ES_NUMBER
+  HeadlessType("12");
+  EXPECT_EQ(HeadlessBeepCount(), 0);
+  HeadlessType("a");
+  EXPECT_EQ(HeadlessBeepCount(), 1);
+  HeadlessType(Utf8(u8"б3"));
+  EXPECT_EQ(HeadlessBeepCount(), 2);
+  EXPECT_EQ(TextOf(TEST_FIRST_EDIT), "123");
 }
 
 TEST_F(EditTest, ClicksAndDragsInsideAGroupBoxReachTheEdit) {
@@ -365,6 +547,195 @@ TEST_F(EditTest, RandomSessionKeepsSelectionsInsideTheText) {
       ASSERT_LE(selection.second, length) << "step " << step;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Pixels of an edit field: where text and caret are drawn, and the blink.
+class EditPixelTest : public ControlsTest {
+ protected:
+  void SetUp() override {
+    ControlsTest::SetUp();
+    StartDialog(TEST_DIALOG);
+    top = WindowId("Test form");
+    client = ClientOnTop(Item(TEST_SECOND_EDIT));
+  }
+
+  std::vector<uint32_t> Frame() {
+    std::vector<uint32_t> pixels;
+    int height = 0;
+    HeadlessPixels(top, &pixels, &width, &height);
+    return pixels;
+  }
+
+  uint32_t At(const std::vector<uint32_t>& frame, int x, int y) const {
+    return frame[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+  }
+
+  // The x of the caret, found as the one column of the field that changes
+  // when the caret blinks off 530 ms after it was drawn, its pixels the
+  // inverse of what lies beneath; -1 when that is not so. Needs the caret
+  // shown at the moment (right after a key, click or text change).
+  int CaretColumn() {
+    std::vector<uint32_t> on = Frame();
+    HeadlessAdvance(GetCaretBlinkTime());
+    std::vector<uint32_t> off = Frame();
+    int column = -1;
+    int rows = 0;
+    for (int x = client.left; x < client.right; ++x) {
+      for (int y = client.top; y < client.bottom; ++y) {
+        if (At(on, x, y) == At(off, x, y)) {
+          continue;
+        }
+        if (column != -1 && column != x) {
+          return -1;  // more than one column changed
+        }
+        if (At(on, x, y) != (At(off, x, y) ^ 0xFFFFFFu)) {
+          return -1;  // not an inversion
+        }
+        column = x;
+        ++rows;
+      }
+    }
+    return rows >= 8 ? column : -1;  // a line of text is taller than 8 pixels
+  }
+
+  // The leftmost column of the field with ink in it (anything not the window colour).
+  int FirstInk(const std::vector<uint32_t>& frame) {
+    uint32_t background = SystemPixel(COLOR_WINDOW);
+    for (int x = client.left; x < client.right; ++x) {
+      for (int y = client.top; y < client.bottom; ++y) {
+        if (At(frame, x, y) != background) {
+          return x;
+        }
+      }
+    }
+    return -1;
+  }
+
+  // Widths of text in the field's font, as the control lays it out.
+  int TextWidth(const std::string& text) {
+    return OnProgram([&text] {
+      HWND edit = GetDlgItem(dialogLog.dialog, TEST_SECOND_EDIT);
+      HDC dc = GetDC(edit);
+      HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(edit, WM_GETFONT, 0, 0)));
+      SIZE size = {0, 0};
+      GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &size);
+      SelectObject(dc, old);
+      ReleaseDC(edit, dc);
+      return static_cast<int>(size.cx);
+    });
+  }
+
+  int top = 0;
+  int width = 0;
+  RECT client = {};
+};
+
+// Text starts two pixels in from the client edge, where the caret of an empty
+// field stands.
+constexpr int TEXT_MARGIN = 2;
+
+TEST_F(EditPixelTest, TextStartsAtTheMarginAndTheCaretIsAnInvertedColumn) {
+  PrepareSecondEdit("");
+  EXPECT_EQ(CaretColumn(), client.left + TEXT_MARGIN);
+  PrepareSecondEdit("abc");
+  EXPECT_EQ(CaretColumn(), client.left + TEXT_MARGIN + TextWidth("abc"));
+  // "|" has its ink at the left of its cell: the text starts at the margin.
+  PrepareSecondEdit("|");
+  HeadlessKey(VK_END);
+  HeadlessAdvance(GetCaretBlinkTime());  // caret off
+  int ink = FirstInk(Frame());
+  EXPECT_GE(ink, client.left + TEXT_MARGIN);
+  EXPECT_LT(ink, client.left + TEXT_MARGIN + TextWidth("|"));
+}
+
+TEST_F(EditPixelTest, LongTextScrollsAndSetWindowTextScrollsBack) {
+  PrepareSecondEdit("");
+  HeadlessType(std::string(40, '0'));
+  // The caret stands after as many whole digits as the field shows.
+  int digit = TextWidth("0");
+  int visible = client.right - client.left - 2 * TEXT_MARGIN;
+  ASSERT_GT(digit, 0);
+  EXPECT_EQ(CaretColumn(), client.left + TEXT_MARGIN + visible / digit * digit);
+  // New text starts at the left again, the caret before it.
+  SetText(TEST_SECOND_EDIT, "00");
+  EXPECT_EQ(CaretColumn(), client.left + TEXT_MARGIN);
+  int ink = FirstInk(Frame());
+  EXPECT_GE(ink, client.left + TEXT_MARGIN);
+  EXPECT_LT(ink, client.left + TEXT_MARGIN + digit);
+}
+
+TEST_F(EditPixelTest, AClickPutsTheCaretAtTheNearestCharacterBoundary) {
+  const std::string text = "Wil mW";
+  SetText(TEST_SECOND_EDIT, text);
+  int y = (client.top + client.bottom) / 2;
+  struct Case {
+    int x;
+    int caret;
+  };
+  std::vector<Case> cases = {{client.left, 0}, {client.right - 3, 6}};
+  for (int i = 0; i < static_cast<int>(text.size()); ++i) {
+    int start = client.left + TEXT_MARGIN + TextWidth(text.substr(0, static_cast<size_t>(i)));
+    int w = TextWidth(text.substr(static_cast<size_t>(i), 1));
+    ASSERT_GE(w, 2);
+    cases.push_back({start + (w + 1) / 2 - 1, i});  // left half
+    cases.push_back({start + (w + 1) / 2, i + 1});  // right half
+  }
+  for (const Case& c : cases) {
+    ASSERT_TRUE(HeadlessClick(top, c.x, y));
+    EXPECT_EQ(SelectionOf(TEST_SECOND_EDIT), std::make_pair(c.caret, c.caret)) << "x " << c.x;
+    EXPECT_EQ(CaretColumn(),
+              client.left + TEXT_MARGIN + TextWidth(text.substr(0, static_cast<size_t>(c.caret))))
+        << "x " << c.x;
+  }
+}
+
+TEST_F(EditPixelTest, TheCaretBlinksWhileFocusedAndShowsAtOnceAfterAKey) {
+  PrepareSecondEdit("ab");
+  int caret = client.left + TEXT_MARGIN + TextWidth("ab");
+  int y = (client.top + client.bottom) / 2;
+  uint32_t background = SystemPixel(COLOR_WINDOW);
+  uint32_t inverted = background ^ 0xFFFFFFu;
+  EXPECT_EQ(HeadlessPixel(top, caret, y), inverted);
+  HeadlessAdvance(GetCaretBlinkTime() - 1);
+  EXPECT_EQ(HeadlessPixel(top, caret, y), inverted);
+  HeadlessAdvance(1);
+  EXPECT_EQ(HeadlessPixel(top, caret, y), background);
+  HeadlessAdvance(GetCaretBlinkTime());
+  EXPECT_EQ(HeadlessPixel(top, caret, y), inverted);
+  HeadlessAdvance(GetCaretBlinkTime());
+  EXPECT_EQ(HeadlessPixel(top, caret, y), background);
+  // A key shows it at once, and the blink starts over.
+  HeadlessKey(VK_END);
+  EXPECT_EQ(HeadlessPixel(top, caret, y), inverted);
+  HeadlessAdvance(GetCaretBlinkTime() - 1);
+  EXPECT_EQ(HeadlessPixel(top, caret, y), inverted);
+  HeadlessAdvance(1);
+  EXPECT_EQ(HeadlessPixel(top, caret, y), background);
+
+  // Without the focus the program draws nothing: no caret, no timer.
+  HWND other = OnProgram([] {
+    return CreateWindowExA(0, "STATIC", "Other", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr,
+                           nullptr, nullptr, nullptr);
+  });
+  ASSERT_NE(other, nullptr);
+  HeadlessAdvance(10);
+  EXPECT_EQ(OnProgram([] { return NextTimerDue(GetDlgItem(dialogLog.dialog, TEST_SECOND_EDIT)); }),
+            UINT64_MAX);
+  int frames = HeadlessPresentCount(top);
+  HeadlessAdvance(10 * GetCaretBlinkTime());
+  EXPECT_EQ(HeadlessPresentCount(top), frames);
+  EXPECT_EQ(HeadlessPixel(top, caret, y), background);
+  // Back in the program, the caret is back in its field.
+  ASSERT_TRUE(HeadlessActivate(top));
+  EXPECT_EQ(FocusId(), TEST_SECOND_EDIT);
+  EXPECT_EQ(HeadlessPixel(top, caret, y), inverted);
+  HeadlessAdvance(10 * GetCaretBlinkTime());
+  EXPECT_GE(HeadlessPresentCount(top), frames + 10);
+  HeadlessRun([other] { DestroyWindow(other); });
 }
 
 }  // namespace

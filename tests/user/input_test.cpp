@@ -87,8 +87,9 @@ TEST_F(InputTest, TextBecomesOneCharPerCodePageByte) {
   for (const Recorded& r : MessagesOf(WM_CHAR, child)) {
     chars.push_back(r.wParam);
   }
-  // The emoji has no CP1251 byte and is dropped.
-  EXPECT_EQ(chars, (std::vector<WPARAM>{'a', 0xC6, 0x88, 0xB8}));
+  // The emoji has no CP1251 byte: it comes as "?" for each of its two UTF-16
+  // units, as Windows gives an ANSI window what its code page lacks.
+  EXPECT_EQ(chars, (std::vector<WPARAM>{'a', 0xC6, 0x88, '?', '?', 0xB8}));
 }
 
 TEST_F(InputTest, TranslateMessageMakesControlCharacters) {
@@ -230,6 +231,14 @@ TEST_F(InputTest, DoubleClicksNeedTheSameWindowPlaceAndTime) {
     }
   }
   EXPECT_EQ(presses, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONDOWN}));
+
+  // Presses of different buttons never pair.
+  HeadlessAdvance(1000);
+  HeadlessClick(id, 40, 130);
+  HeadlessRightClick(id, 40, 130);
+  Pump();
+  EXPECT_EQ(MessagesOf(WM_RBUTTONDOWN, a).size(), 1u);
+  EXPECT_TRUE(MessagesOf(WM_RBUTTONDBLCLK).empty());
 }
 
 TEST_F(InputTest, CaptureTakesTheMouseWhereverItIs) {

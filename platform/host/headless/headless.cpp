@@ -43,6 +43,9 @@ struct HeadlessWindow {
   int minHeight;
   bool resizable;
   int ownerId;
+  bool popup;  // a popup menu: never takes the keyboard
+  int x;       // popups: where the owner's client area has the top-left corner
+  int y;
   bool shown;
   int presentCount;
   std::vector<uint32_t> pixels;
@@ -60,6 +63,7 @@ struct HeadlessRecord {
   int nextId = 1;
   int activeId = 0;
   std::string clipboard;
+  int beeps = 0;
   std::vector<std::string> opened;
   bool openerWorks = true;
   std::vector<std::pair<unsigned, unsigned>> grabs;
@@ -186,7 +190,7 @@ HostWindow* ActiveHostWindow(HeadlessRecord& r) {
 void PickNewestShownAsActive(HeadlessRecord& r) {
   r.activeId = 0;
   for (auto& w : r.windows) {
-    if (w->shown) {
+    if (w->shown && !w->popup) {
       r.activeId = w->id;
     }
   }
@@ -257,6 +261,25 @@ HostWindow* HostCreateWindow(const char* title, int clientWidth, int clientHeigh
   w->ownerId = o != nullptr ? o->id : 0;
   r.windows.push_back(std::move(w));
   return ToHost(r.windows.back().get());
+}
+
+HostWindow* HostCreatePopupWindow(HostWindow* owner, int x, int y, int width, int height) {
+  HostWindow* window = HostCreateWindow("", width, height, false, owner);
+  HeadlessRecord& r = R();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  HeadlessWindow* w = FromHost(r, window);
+  if (w != nullptr) {
+    w->popup = true;
+    w->x = x;
+    w->y = y;
+  }
+  return window;
+}
+
+void HostBeep() {
+  HeadlessRecord& r = R();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  ++r.beeps;
 }
 
 void HostDestroyWindow(HostWindow* window) {
@@ -331,9 +354,12 @@ void HostPresent(HostWindow* window, const uint32_t* pixels, int width, int heig
   w->height = height;
   ++w->presentCount;
   if (!w->shown) {
-    // A window that appears takes the keyboard, as on a desktop.
+    // A window that appears takes the keyboard, as on a desktop; a popup
+    // menu leaves it with its owner.
     w->shown = true;
-    r.activeId = w->id;
+    if (!w->popup) {
+      r.activeId = w->id;
+    }
   }
 }
 
@@ -483,6 +509,8 @@ const Host HEADLESS_HOST = {
     HostGetClipboardText,
     HostGrabHotKey,
     HostReleaseHotKey,
+    HostCreatePopupWindow,
+    HostBeep,
 };
 
 }  // namespace
@@ -511,6 +539,7 @@ void HeadlessReset() {
   r.windows.clear();
   r.activeId = 0;
   r.clipboard.clear();
+  r.beeps = 0;
   r.opened.clear();
   r.openerWorks = true;
   r.grabs.clear();
@@ -629,7 +658,8 @@ std::vector<HeadlessWindowInfo> HeadlessWindows() {
   std::vector<HeadlessWindowInfo> list;
   for (auto& w : r.windows) {
     list.push_back(HeadlessWindowInfo{w->id, w->title, w->width, w->height, w->minWidth,
-                                      w->minHeight, w->resizable, w->shown, w->ownerId});
+                                      w->minHeight, w->resizable, w->shown, w->ownerId, w->popup,
+                                      w->x, w->y});
   }
   return list;
 }
@@ -752,6 +782,20 @@ bool HeadlessIsGrabbed(unsigned modifiers, unsigned virtualKey) {
     }
   }
   return false;
+}
+
+bool HeadlessRightClick(int id, int x, int y, unsigned modifiers) {
+  HostEvent down = MouseEvent(HOST_EVENT_MOUSE_DOWN, x, y, modifiers);
+  HostEvent up = MouseEvent(HOST_EVENT_MOUSE_UP, x, y, modifiers);
+  down.button = 3;
+  up.button = 3;
+  return MouseEvents(id, {down, up});
+}
+
+int HeadlessBeepCount() {
+  HeadlessRecord& r = R();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  return r.beeps;
 }
 
 bool HeadlessClick(int id, int x, int y, unsigned modifiers) {

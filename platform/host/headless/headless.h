@@ -43,6 +43,9 @@ struct HeadlessWindowInfo {
   bool resizable;
   bool shown;   // presented at least once
   int ownerId;  // 0 for none
+  bool popup;   // a popup menu, shown at (x, y) of its owner's client area
+  int x;
+  int y;
 };
 
 // Makes the headless host current and empties it: clock at 0, local time
@@ -95,6 +98,8 @@ bool HeadlessIsGrabbed(unsigned modifiers, unsigned virtualKey);
 
 // Mouse, left button, in client pixels of window id. False for an unknown id.
 bool HeadlessClick(int id, int x, int y, unsigned modifiers = 0);
+// A click of the right button.
+bool HeadlessRightClick(int id, int x, int y, unsigned modifiers = 0);
 bool HeadlessDoubleClick(int id, int x, int y);
 bool HeadlessDrag(int id, int fromX, int fromY, int toX, int toY, unsigned modifiers = 0);
 bool HeadlessMouseDown(int id, int x, int y, unsigned modifiers = 0);
@@ -123,4 +128,6 @@ std::vector<std::string> HeadlessOpenedAddresses();
 std::string HeadlessLastOpenedAddress();  // "" when none
 void HeadlessSetOpenerWorks(bool works);  // false: openAddress fails
 void HeadlessSetClipboard(const std::string& utf8);
+// How many times the system beep sounded since the reset.
+int HeadlessBeepCount();
 std::string HeadlessClipboard();

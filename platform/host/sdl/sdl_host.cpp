@@ -9,6 +9,7 @@
 // Depends on SDL2 (video only) and, on X11, Xlib.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -180,7 +181,7 @@ HostWindow* CreateHostWindow(const char* title, int clientWidth, int clientHeigh
   if (!sdlWindow) {
     return nullptr;
   }
-  HostWindow* window = new HostWindow{sdlWindow, owner, sdlHost.windows, false, 0, 0, false};
+  HostWindow* window = new HostWindow{sdlWindow, owner, sdlHost.windows, false, false, 0, 0, false};
   sdlHost.windows = window;
   SDL_SetWindowData(sdlWindow, WINDOW_DATA_NAME, window);
   if (owner) {
@@ -191,6 +192,46 @@ HostWindow* CreateHostWindow(const char* title, int clientWidth, int clientHeigh
   RememberX11Display(sdlWindow);
   DecorateX11Window(sdlWindow, title ? title : "", resizable, owner != nullptr);
   return window;
+}
+
+// SDL makes a popup menu's window override-redirect on X11: the window
+// manager neither frames, moves nor focuses it.
+HostWindow* CreatePopupWindow(HostWindow* owner, int x, int y, int clientWidth, int clientHeight) {
+  if (!sdlHost.started || !owner) {
+    return nullptr;
+  }
+  const int width = std::max(1, clientWidth);
+  const int height = std::max(1, clientHeight);
+  int ownerX = 0;
+  int ownerY = 0;
+  SDL_GetWindowPosition(owner->window, &ownerX, &ownerY);
+  int left = ownerX + x;
+  int top = ownerY + y;
+  SDL_Rect bounds;
+  const int display = SDL_GetWindowDisplayIndex(owner->window);
+  if (display >= 0 && SDL_GetDisplayBounds(display, &bounds) == 0) {
+    left = std::clamp(left, bounds.x, std::max(bounds.x, bounds.x + bounds.w - width));
+    top = std::clamp(top, bounds.y, std::max(bounds.y, bounds.y + bounds.h - height));
+  }
+  SDL_Window* sdlWindow =
+      SDL_CreateWindow("", left, top, width, height,
+                       SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_POPUP_MENU |
+                           SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP);
+  if (!sdlWindow) {
+    return nullptr;
+  }
+  HostWindow* window = new HostWindow{sdlWindow, owner, sdlHost.windows, false, true, 0, 0, false};
+  sdlHost.windows = window;
+  SDL_SetWindowData(sdlWindow, WINDOW_DATA_NAME, window);
+  return window;
+}
+
+void Beep() {
+  if (sdlHost.x11Display) {
+    Display* display = static_cast<Display*>(sdlHost.x11Display);
+    XBell(display, 0);
+    XFlush(display);
+  }
 }
 
 void DestroyHostWindow(HostWindow* window) {
@@ -227,8 +268,8 @@ void Activate(HostWindow* window) {
 }
 
 void ActivateHostWindow(HostWindow* window) {
-  if (!window) {
-    return;
+  if (!window || window->popup) {
+    return;  // a popup menu never takes the keyboard from its owner
   }
   if (!window->shown) {
     window->activateOnShow = true;
@@ -357,6 +398,8 @@ const Host SDL_HOST = {
     GetClipboardText,
     GrabHotKey,
     ReleaseHotKey,
+    CreatePopupWindow,
+    Beep,
 };
 
 }  // namespace

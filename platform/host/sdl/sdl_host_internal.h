@@ -16,6 +16,7 @@ struct HostWindow {
   HostWindow* owner;  // a message box's main window, or nullptr
   HostWindow* next;
   bool shown;  // shown on the first present
+  bool popup;  // a popup menu: shown without taking the keyboard
   // The size of the pixels last copied into SDL's window surface: when the
   // server loses the window's contents they are shown again from there.
   int presentedWidth;

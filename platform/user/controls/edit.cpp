@@ -6,11 +6,13 @@
 // font, so that layout, hit testing and drawing agree exactly: text is drawn
 // with those advances (ExtTextOutA with lpDx), and only the visible part.
 // Typing, selection by mouse and keyboard, the clipboard (through the host,
-// UTF-8 at that edge), a text limit (30,000 by default), ES_NUMBER,
-// ES_AUTOHSCROLL and ES_READONLY are supported; the caret is steady.
+// UTF-8 at that edge; what code page 1251 lacks becomes "?"), one level of
+// undo, the standard context menu, a text limit (30,000 by default),
+// ES_NUMBER, ES_AUTOHSCROLL and ES_READONLY are supported. The caret blinks
+// on a timer of the control's own while it has the focus.
 //
-// Not supported: multi-line edits, undo, ES_PASSWORD, ES_UPPERCASE,
-// ES_LOWERCASE, ES_CENTER and ES_RIGHT (text is left aligned).
+// Not supported: multi-line edits, ES_PASSWORD, ES_UPPERCASE, ES_LOWERCASE,
+// ES_CENTER and ES_RIGHT (text is left aligned).
 // Depends on the public USER32/GDI32 subset, the GDI surface and code page
 // calls, and the host's clipboard.
 #include <string>
@@ -31,6 +33,23 @@ constexpr int EDIT_MAX_LIMIT = 0x7FFFFFFE;
 constexpr int EDIT_MARGIN = 2;
 // Characters drawn by one ExtTextOutA call.
 constexpr int EDIT_DRAW_CHUNK = 128;
+// The caret's blink timer; a control's own timer ids are its business.
+constexpr UINT_PTR EDIT_CARET_TIMER = 0xCA7E;
+
+// What changed the text, for undo.
+enum EditKind {
+  EDIT_CHANGE,   // typing, deleting, cutting, pasting: an undo step
+  EDIT_UNDO,     // the undo itself: keeps its reverse, so a second undo redoes
+  EDIT_NO_UNDO,  // EM_REPLACESEL without undo: empties the undo buffer
+};
+
+// Context menu commands: the messages the items send, as Windows' own menu.
+constexpr UINT MENU_UNDO = EM_UNDO;
+constexpr UINT MENU_CUT = WM_CUT;
+constexpr UINT MENU_COPY = WM_COPY;
+constexpr UINT MENU_PASTE = WM_PASTE;
+constexpr UINT MENU_DELETE = WM_CLEAR;
+constexpr UINT MENU_SELECT_ALL = EM_SETSEL;
 
 struct EditState {
   std::string text;  // CP1251
@@ -42,8 +61,15 @@ struct EditState {
   bool focused;
   bool dragging;  // the mouse is selecting
   bool metricsKnown;
+  bool caretOn;  // the blink phase: the caret is drawn
   int lineHeight;
   int charWidth[256];
+  // Undo: putting undoText back over [undoPosition, undoPosition +
+  // undoInserted) reverses the last step.
+  bool canUndo;
+  int undoPosition;
+  int undoInserted;
+  std::string undoText;
 };
 
 EditState* StateOf(HWND window) {
@@ -183,18 +209,65 @@ void Redraw(HWND window) {
 // text limit (and, without ES_AUTOHSCROLL, to the width of the field), and
 // sends EN_MAXTEXT when text had to be cut. Notifications come last: the
 // parent may destroy the control while handling them.
-void ReplaceSelection(HWND window, EditState* state, std::string insert) {
-  EnsureMetrics(state);
-  int start = SelectionStart(state);
-  int end = SelectionEnd(state);
+void ReplaceSelection(HWND window, EditState* state, std::string insert,
+                      EditKind kind = EDIT_CHANGE);
+
+void EmptyUndo(EditState* state) {
+  state->canUndo = false;
+  state->undoPosition = 0;
+  state->undoInserted = 0;
+  state->undoText.clear();
+}
+
+// Keeps what undoes replacing text[start, end) by inserted characters. As in
+// Windows' edit, a step grows while the edits join up: an insertion that
+// continues the inserted text (typing on, or typing after a paste), a
+// deletion just before or after what the step deleted (a run of Backspace or
+// of Delete). Anything else starts a new step.
+void RecordUndo(EditState* state, int start, int end, int inserted, EditKind kind) {
+  if (kind == EDIT_NO_UNDO) {
+    EmptyUndo(state);
+    return;
+  }
+  std::string removed =
+      state->text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
+  bool deletionRun = state->canUndo && kind != EDIT_UNDO && inserted == 0 &&
+                     state->undoInserted == 0 && !state->undoText.empty();
+  if (state->canUndo && kind != EDIT_UNDO && removed.empty() &&
+      start == state->undoPosition + state->undoInserted) {
+    state->undoInserted += inserted;
+  } else if (deletionRun && end == state->undoPosition) {
+    state->undoText.insert(0, removed);  // Backspace
+    state->undoPosition = start;
+  } else if (deletionRun && start == state->undoPosition) {
+    state->undoText += removed;  // Delete
+  } else {
+    state->undoText = std::move(removed);
+    state->undoPosition = start;
+    state->undoInserted = inserted;
+  }
+  state->canUndo = true;
+}
+
+// The caret shows at once after each key, click or edit, and the blink starts over.
+void RestartBlink(HWND window, EditState* state) {
+  state->caretOn = true;
+  if (state->focused) {
+    SetTimer(window, EDIT_CARET_TIMER, GetCaretBlinkTime(), nullptr);
+  }
+}
+
+// Cuts what is to be inserted over text[start, end) to the text limit and,
+// without ES_AUTOHSCROLL, to the width of the field; true when it had to.
+bool FitInsert(HWND window, EditState* state, int start, int end, std::string* insert) {
+  bool cut = false;
   long long kept = static_cast<long long>(Length(state)) - (end - start);
   long long room = static_cast<long long>(state->limit) - kept;
   if (room < 0) {
     room = 0;
   }
-  bool cut = false;
-  if (static_cast<long long>(insert.size()) > room) {
-    insert.resize(static_cast<size_t>(room));
+  if (static_cast<long long>(insert->size()) > room) {
+    insert->resize(static_cast<size_t>(room));
     cut = true;
   }
   if (!(StyleOf(window) & ES_AUTOHSCROLL)) {
@@ -202,15 +275,24 @@ void ReplaceSelection(HWND window, EditState* state, std::string insert) {
     int visible = VisibleWidth(window);
     int width = TextWidth(state, 0, start, visible) + TextWidth(state, end, Length(state), visible);
     size_t fits = 0;
-    while (fits < insert.size() && width + WidthOf(state, insert[fits]) <= visible) {
-      width += WidthOf(state, insert[fits]);
+    while (fits < insert->size() && width + WidthOf(state, (*insert)[fits]) <= visible) {
+      width += WidthOf(state, (*insert)[fits]);
       ++fits;
     }
-    if (fits < insert.size()) {
-      insert.resize(fits);
+    if (fits < insert->size()) {
+      insert->resize(fits);
       cut = true;
     }
   }
+  return cut;
+}
+
+void ReplaceSelection(HWND window, EditState* state, std::string insert, EditKind kind) {
+  EnsureMetrics(state);
+  int start = SelectionStart(state);
+  int end = SelectionEnd(state);
+  // Undo puts back what was there, whatever the limit and the width.
+  bool cut = kind != EDIT_UNDO && FitInsert(window, state, start, end, &insert);
   if (insert.empty() && start == end) {
     if (cut) {
       MessageBeep(0);
@@ -218,9 +300,12 @@ void ReplaceSelection(HWND window, EditState* state, std::string insert) {
     }
     return;
   }
+  RecordUndo(state, start, end, static_cast<int>(insert.size()), kind);
   state->text.replace(static_cast<size_t>(start), static_cast<size_t>(end - start), insert);
   state->caret = start + static_cast<int>(insert.size());
-  state->anchor = state->caret;
+  // Undo selects what it put back.
+  state->anchor = kind == EDIT_UNDO ? start : state->caret;
+  RestartBlink(window, state);
   ScrollToCaret(window, state);
   NotifyParent(window, EN_UPDATE);
   if (!IsWindow(window)) {
@@ -243,6 +328,33 @@ void DeleteSelection(HWND window, EditState* state) {
   }
 }
 
+// One level of undo; undoing again redoes. Windows' edit tells the parent of
+// a change even when there was nothing to undo, and always answers TRUE. A
+// read-only field is not changed by undo either.
+void Undo(HWND window, EditState* state) {
+  if (IsReadOnly(window)) {
+    return;
+  }
+  if (state->canUndo) {
+    state->anchor = ClampIndex(state, state->undoPosition);
+    state->caret = ClampIndex(state, state->undoPosition + state->undoInserted);
+    ReplaceSelection(window, state, state->undoText, EDIT_UNDO);
+    if (!IsWindow(window)) {
+      return;
+    }
+  }
+  NotifyParent(window, EN_CHANGE);
+}
+
+// Ctrl+Z and Alt+Backspace: nothing to undo in a read-only field.
+void UndoFromKeyboard(HWND window, EditState* state) {
+  if (IsReadOnly(window)) {
+    MessageBeep(0);
+    return;
+  }
+  Undo(window, state);
+}
+
 void CopySelection(EditState* state) {
   int start = SelectionStart(state);
   int end = SelectionEnd(state);
@@ -261,7 +373,8 @@ void Paste(HWND window, EditState* state) {
   if (IsReadOnly(window) || !host || !host->getClipboardText || !host->getClipboardText(&utf8)) {
     return;
   }
-  std::string text = Utf8ToCp1251(utf8);
+  // What the code page lacks becomes "?", as WideCharToMultiByte makes it.
+  std::string text = Utf8ToCp1251(utf8, '?');
   // A single-line field takes the first line of what is pasted.
   size_t lineEnd = text.find_first_of(std::string_view("\r\n\0", 3));
   if (lineEnd != std::string::npos) {
@@ -299,6 +412,7 @@ int WordRight(const EditState* state, int from) {
 
 void MoveCaret(HWND window, EditState* state, int caret, bool extend) {
   state->caret = ClampIndex(state, caret);
+  RestartBlink(window, state);
   if (!extend) {
     state->anchor = state->caret;
   }
@@ -394,6 +508,9 @@ void OnChar(HWND window, EditState* state, WPARAM code) {
         DeleteSelection(window, state);
       }
       return;
+    case 0x1A:  // Ctrl+Z
+      UndoFromKeyboard(window, state);
+      return;
     default:
       break;
   }
@@ -420,6 +537,7 @@ void OnMouseDown(HWND window, EditState* state, LPARAM position, WPARAM keys) {
   if (!(keys & MK_SHIFT)) {
     state->anchor = at;
   }
+  RestartBlink(window, state);
   state->dragging = true;
   SetCapture(window);
   ScrollToCaret(window, state);
@@ -541,7 +659,7 @@ void Paint(HWND window, EditState* state) {
     DrawRun(dc, state, x, top, selectedTo, length, clip);
   }
 
-  if (state->focused && state->caret >= from) {
+  if (state->focused && state->caretOn && state->caret >= from) {
     int caretX = EDIT_MARGIN + TextWidth(state, from, state->caret, client.right);
     if (caretX < client.right) {
       RECT caret = {caretX, top, caretX + 1, top + state->lineHeight};
@@ -602,6 +720,7 @@ void OnSetText(HWND window, EditState* state, LPARAM text) {
   state->anchor = 0;
   state->caret = 0;
   state->firstVisible = 0;
+  EmptyUndo(state);
   NotifyParent(window, EN_UPDATE);
   if (!IsWindow(window)) {
     return;
@@ -610,9 +729,96 @@ void OnSetText(HWND window, EditState* state, LPARAM text) {
   NotifyParent(window, EN_CHANGE);
 }
 
+// The caret's blink: only its column is drawn again.
+void OnBlink(HWND window, EditState* state) {
+  if (!state->focused) {
+    KillTimer(window, EDIT_CARET_TIMER);
+    return;
+  }
+  state->caretOn = !state->caretOn;
+  EnsureMetrics(state);
+  if (state->caret < state->firstVisible) {
+    return;
+  }
+  RECT client;
+  GetClientRect(window, &client);
+  int x = EDIT_MARGIN + TextWidth(state, state->firstVisible, state->caret, client.right);
+  int top = TextTop(window, state);
+  RECT caret = {x, top, x + 1, top + state->lineHeight};
+  InvalidateRect(window, &caret, FALSE);
+}
+
+bool HasClipboardText() {
+  const Host* host = CurrentHost();
+  std::string utf8;
+  return host && host->getClipboardText && host->getClipboardText(&utf8) && !utf8.empty();
+}
+
+// The standard menu of an edit field, its items enabled as Windows enables
+// them. At (x, y) on the screen; (-1, -1), from the keyboard, opens it at the
+// middle of the field.
+void ShowContextMenu(HWND window, EditState* state, LPARAM position) {
+  if (GetFocus() != window) {
+    SetFocus(window);
+    state = StateOf(window);
+    if (!state) {
+      return;
+    }
+  }
+  POINT at = {GET_X_LPARAM(position), GET_Y_LPARAM(position)};
+  if (at.x == -1 && at.y == -1) {
+    RECT rect;
+    GetWindowRect(window, &rect);
+    at = POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+  }
+  bool readOnly = IsReadOnly(window);
+  int start = SelectionStart(state);
+  int end = SelectionEnd(state);
+  bool selection = start != end;
+  bool everything = start == 0 && end == Length(state);
+  auto enabled = [](bool on) { return on ? MF_ENABLED : MF_GRAYED; };
+  HMENU menu = CreatePopupMenu();
+  if (!menu) {
+    return;
+  }
+  AppendMenuA(menu, MF_STRING | enabled(state->canUndo && !readOnly), MENU_UNDO, "&Отменить");
+  AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuA(menu, MF_STRING | enabled(selection && !readOnly), MENU_CUT, "Вы&резать");
+  AppendMenuA(menu, MF_STRING | enabled(selection), MENU_COPY, "&Копировать");
+  AppendMenuA(menu, MF_STRING | enabled(!readOnly && HasClipboardText()), MENU_PASTE, "Вст&авить");
+  AppendMenuA(menu, MF_STRING | enabled(selection && !readOnly), MENU_DELETE, "&Удалить");
+  AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuA(menu, MF_STRING | enabled(!everything), MENU_SELECT_ALL, "Выделить &все");
+  UINT command = static_cast<UINT>(
+      TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, at.x,
+                     at.y, 0, window, nullptr));
+  DestroyMenu(menu);
+  // The items are the messages themselves, sent as a program would send them.
+  switch (command) {
+    case MENU_UNDO:
+      SendMessageA(window, WM_UNDO, 0, 0);
+      break;
+    case MENU_SELECT_ALL:
+      SendMessageA(window, EM_SETSEL, 0, -1);
+      break;
+    case MENU_CUT:
+    case MENU_COPY:
+    case MENU_PASTE:
+    case MENU_DELETE:
+      SendMessageA(window, command, 0, 0);
+      break;
+    default:
+      break;
+  }
+}
+
 void OnFocus(HWND window, EditState* state, bool focused) {
   state->focused = focused;
-  if (!focused) {
+  if (focused) {
+    RestartBlink(window, state);
+  } else {
+    // No focus, no caret, no timer: an idle program does not wake.
+    KillTimer(window, EDIT_CARET_TIMER);
     EndDrag(window, state);
   }
   Redraw(window);
@@ -649,6 +855,7 @@ LRESULT CALLBACK EditWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       delete state;
       return DefWindowProcA(window, message, wParam, lParam);
     case WM_DESTROY:
+      KillTimer(window, EDIT_CARET_TIMER);
       EndDrag(window, state);
       return 0;
     case WM_PAINT:
@@ -687,6 +894,21 @@ LRESULT CALLBACK EditWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_CHAR:
       OnChar(window, state, wParam);
       return 0;
+    case WM_SYSKEYDOWN:
+      if (wParam == VK_BACK && GetKeyState(VK_MENU) < 0) {
+        UndoFromKeyboard(window, state);  // Alt+Backspace
+        return 0;
+      }
+      return DefWindowProcA(window, message, wParam, lParam);
+    case WM_TIMER:
+      if (wParam == EDIT_CARET_TIMER) {
+        OnBlink(window, state);
+        return 0;
+      }
+      return DefWindowProcA(window, message, wParam, lParam);
+    case WM_CONTEXTMENU:
+      ShowContextMenu(window, state, lParam);
+      return 0;
     case WM_LBUTTONDOWN:
       OnMouseDown(window, state, lParam, wParam);
       return 0;
@@ -697,6 +919,7 @@ LRESULT CALLBACK EditWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       OnMouseMove(window, state, lParam);
       return 0;
     case WM_LBUTTONUP:
+    case WM_CANCELMODE:
       EndDrag(window, state);
       return 0;
     case WM_SETTEXT:
@@ -713,8 +936,24 @@ LRESULT CALLBACK EditWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       return 0;
     case EM_REPLACESEL:
       ReplaceSelection(window, state,
-                       std::string(lParam ? reinterpret_cast<const char*>(lParam) : ""));
+                       std::string(lParam ? reinterpret_cast<const char*>(lParam) : ""),
+                       wParam ? EDIT_CHANGE : EDIT_NO_UNDO);
       return 0;
+    case EM_UNDO:
+    case WM_UNDO:
+      Undo(window, state);
+      return TRUE;
+    case EM_CANUNDO:
+      return state->canUndo ? TRUE : FALSE;
+    case EM_EMPTYUNDOBUFFER:
+      EmptyUndo(state);
+      return 0;
+    case EM_SETREADONLY: {
+      LONG style = GetWindowLongA(window, GWL_STYLE);
+      SetWindowLongA(window, GWL_STYLE, wParam ? style | ES_READONLY : style & ~ES_READONLY);
+      Redraw(window);
+      return TRUE;
+    }
     case EM_LIMITTEXT: {
       INT_PTR limit = static_cast<INT_PTR>(wParam);
       state->limit =
