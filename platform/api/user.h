@@ -39,8 +39,8 @@
 //     TranslateMessage adds only the control characters of Backspace, Tab,
 //     Enter, Esc and Ctrl+letter. No WM_SYSCHAR or dead keys. F1 becomes
 //     WM_HELP only in dialogs (IsDialogMessageA).
-//   - Mouse: the left button and moves only; WM_LBUTTONDBLCLK needs
-//     CS_DBLCLKS.
+//   - Mouse: the left and middle buttons and moves; WM_LBUTTONDBLCLK needs
+//     CS_DBLCLKS; the middle button never double-clicks.
 //   - SetWindowLongA/GetWindowLongA refuse GWL_WNDPROC, GWLP_HINSTANCE and
 //     GWLP_HWNDPARENT (they return 0 and change nothing) instead of cutting a
 //     pointer to 32 bits; SetWindowLongPtrA refuses a null procedure.
@@ -113,6 +113,8 @@ typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 #define WM_LBUTTONDOWN 0x0201
 #define WM_LBUTTONUP 0x0202
 #define WM_LBUTTONDBLCLK 0x0203
+#define WM_MBUTTONDOWN 0x0207
+#define WM_MBUTTONUP 0x0208
 #define WM_CUT 0x0300
 #define WM_COPY 0x0301
 #define WM_PASTE 0x0302
@@ -297,6 +299,7 @@ typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 
 // Virtual keys.
 #define VK_LBUTTON 0x01
+#define VK_MBUTTON 0x04
 #define VK_BACK 0x08
 #define VK_TAB 0x09
 #define VK_RETURN 0x0D
@@ -342,6 +345,7 @@ typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 #define MK_RBUTTON 0x0002
 #define MK_SHIFT 0x0004
 #define MK_CONTROL 0x0008
+#define MK_MBUTTON 0x0010
 
 // PeekMessage.
 #define PM_NOREMOVE 0x0000

@@ -13,8 +13,8 @@
 // Limits: MAX_POSTED_MESSAGES posted and as many input messages, held in
 // rings allocated once; PostMessageA fails and input is dropped beyond them.
 // Text input becomes one WM_CHAR per CP1251 byte (what the code page lacks is
-// dropped); keys go to the focus window; the left button is the only mouse
-// button. Depends on window_private.h, the host and cp1251.h.
+// dropped); keys go to the focus window; of the mouse buttons the left and
+// the middle one (X11's paste) arrive. Depends on window_private.h, the host and cp1251.h.
 #include <cstring>
 #include <vector>
 
@@ -284,6 +284,9 @@ WPARAM MouseKeys() {
   if (IsKeyDown(VK_LBUTTON)) {
     keys |= MK_LBUTTON;
   }
+  if (IsKeyDown(VK_MBUTTON)) {
+    keys |= MK_MBUTTON;
+  }
   if (IsKeyDown(VK_SHIFT)) {
     keys |= MK_SHIFT;
   }
@@ -295,13 +298,14 @@ WPARAM MouseKeys() {
 
 void HandleMouse(const HostEvent& e, Window* top) {
   SetModifierState(e.modifiers);
-  if (e.kind != HOST_EVENT_MOUSE_MOVE && e.button != 1) {
-    return;  // only the left button is supported
+  if (e.kind != HOST_EVENT_MOUSE_MOVE && e.button != 1 && e.button != 2) {
+    return;  // the right button is not supported
   }
+  const bool middle = e.kind != HOST_EVENT_MOUSE_MOVE && e.button == 2;
   if (e.kind == HOST_EVENT_MOUSE_DOWN) {
-    SetKeyDown(VK_LBUTTON, true);
+    SetKeyDown(middle ? VK_MBUTTON : VK_LBUTTON, true);
   } else if (e.kind == HOST_EVENT_MOUSE_UP) {
-    SetKeyDown(VK_LBUTTON, false);
+    SetKeyDown(middle ? VK_MBUTTON : VK_LBUTTON, false);
   }
   if (top == nullptr) {
     return;
@@ -325,11 +329,13 @@ void HandleMouse(const HostEvent& e, Window* top) {
   POINT p = screen;
   ScreenToClient(target, &p);
   UINT message = WM_MOUSEMOVE;
-  if (e.kind == HOST_EVENT_MOUSE_DOWN) {
+  if (e.kind == HOST_EVENT_MOUSE_DOWN && middle) {
+    message = WM_MBUTTONDOWN;
+  } else if (e.kind == HOST_EVENT_MOUSE_DOWN) {
     message = e.clicks >= 2 && (w->windowClass->style & CS_DBLCLKS) != 0 ? WM_LBUTTONDBLCLK
                                                                          : WM_LBUTTONDOWN;
   } else if (e.kind == HOST_EVENT_MOUSE_UP) {
-    message = WM_LBUTTONUP;
+    message = middle ? WM_MBUTTONUP : WM_LBUTTONUP;
   }
   LPARAM position = MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(p.x)),
                                static_cast<WORD>(static_cast<SHORT>(p.y)));

@@ -60,10 +60,13 @@ struct HeadlessRecord {
   int nextId = 1;
   int activeId = 0;
   std::string clipboard;
+  std::string primary;
+  std::string startFailure;
   std::vector<std::string> opened;
   bool openerWorks = true;
   std::vector<std::pair<unsigned, unsigned>> grabs;
   bool refuseGrabs = false;
+  std::vector<std::pair<unsigned, unsigned>> heldElsewhere;
 
   std::thread program;
   std::thread::id programId;
@@ -413,26 +416,31 @@ bool HostSetClipboardText(const std::string& utf8) {
 bool HostGetClipboardText(std::string* utf8) {
   HeadlessRecord& r = R();
   std::lock_guard<std::mutex> lock(r.mutex);
-  if (utf8 == nullptr) {
+  if (utf8 == nullptr || r.clipboard.empty()) {
     return false;
   }
   *utf8 = r.clipboard;
   return true;
 }
 
-bool HostGrabHotKey(unsigned modifiers, unsigned virtualKey) {
+HostGrab HostGrabHotKey(unsigned modifiers, unsigned virtualKey) {
   HeadlessRecord& r = R();
   std::lock_guard<std::mutex> lock(r.mutex);
   if (r.refuseGrabs) {
-    return false;
+    return HOST_GRAB_UNAVAILABLE;
+  }
+  for (const auto& g : r.heldElsewhere) {
+    if (g.first == modifiers && g.second == virtualKey) {
+      return HOST_GRAB_TAKEN;
+    }
   }
   for (const auto& g : r.grabs) {
     if (g.first == modifiers && g.second == virtualKey) {
-      return false;
+      return HOST_GRAB_TAKEN;
     }
   }
   r.grabs.emplace_back(modifiers, virtualKey);
-  return true;
+  return HOST_GRAB_DONE;
 }
 
 void HostReleaseHotKey(unsigned modifiers, unsigned virtualKey) {
@@ -446,12 +454,38 @@ void HostReleaseHotKey(unsigned modifiers, unsigned virtualKey) {
   }
 }
 
+bool HostSetPrimaryText(const std::string& utf8) {
+  HeadlessRecord& r = R();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  r.primary = utf8;
+  return true;
+}
+
+bool HostGetPrimaryText(std::string* utf8) {
+  HeadlessRecord& r = R();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  if (utf8 == nullptr || r.primary.empty()) {
+    return false;
+  }
+  *utf8 = r.primary;
+  return true;
+}
+
+void HostShowStartFailure(const char* title, const char* utf8Text) {
+  HeadlessRecord& r = R();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  r.startFailure =
+      std::string(title != nullptr ? title : "") + ": " + (utf8Text != nullptr ? utf8Text : "");
+  std::fprintf(stderr, "kadenzo: %s\n", r.startFailure.c_str());
+}
+
 const Host HEADLESS_HOST = {
-    "headless",           HostStart,         HostStop,
-    HostCreateWindow,     HostDestroyWindow, HostSetMinimumClientSize,
-    HostPresent,          HostWaitEvent,     HostNowMs,
-    HostLocalTime,        HostOpenAddress,   HostSetClipboardText,
-    HostGetClipboardText, HostGrabHotKey,    HostReleaseHotKey,
+    "headless",           HostStart,          HostStop,
+    HostCreateWindow,     HostDestroyWindow,  HostSetMinimumClientSize,
+    HostPresent,          HostWaitEvent,      HostNowMs,
+    HostLocalTime,        HostOpenAddress,    HostSetClipboardText,
+    HostGetClipboardText, HostGrabHotKey,     HostReleaseHotKey,
+    HostSetPrimaryText,   HostGetPrimaryText, HostShowStartFailure,
 };
 
 }  // namespace
@@ -480,10 +514,13 @@ void HeadlessReset() {
   r.windows.clear();
   r.activeId = 0;
   r.clipboard.clear();
+  r.primary.clear();
+  r.startFailure.clear();
   r.opened.clear();
   r.openerWorks = true;
   r.grabs.clear();
   r.refuseGrabs = false;
+  r.heldElsewhere.clear();
   r.started = false;
   r.exitCode = -1;
   r.freeRunning = false;
@@ -712,6 +749,12 @@ void HeadlessRefuseGrabs(bool refuse) {
   r.refuseGrabs = refuse;
 }
 
+void HeadlessHoldElsewhere(unsigned modifiers, unsigned virtualKey) {
+  HeadlessRecord& r = R();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  r.heldElsewhere.emplace_back(modifiers, virtualKey);
+}
+
 bool HeadlessIsGrabbed(unsigned modifiers, unsigned virtualKey) {
   HeadlessRecord& r = R();
   std::lock_guard<std::mutex> lock(r.mutex);
@@ -740,6 +783,14 @@ bool HeadlessDrag(int id, int fromX, int fromY, int toX, int toY, unsigned modif
   move.button = 1;  // held
   return MouseEvents(id, {MouseEvent(HOST_EVENT_MOUSE_DOWN, fromX, fromY, modifiers, 1), move,
                           MouseEvent(HOST_EVENT_MOUSE_UP, toX, toY, modifiers, 1)});
+}
+
+bool HeadlessMiddleClick(int id, int x, int y) {
+  HostEvent down = MouseEvent(HOST_EVENT_MOUSE_DOWN, x, y, 0, 1);
+  HostEvent up = MouseEvent(HOST_EVENT_MOUSE_UP, x, y, 0, 1);
+  down.button = 2;
+  up.button = 2;
+  return MouseEvents(id, {down, up});
 }
 
 bool HeadlessMouseDown(int id, int x, int y, unsigned modifiers) {
@@ -847,6 +898,24 @@ void HeadlessSetClipboard(const std::string& utf8) {
   HeadlessRecord& r = R();
   std::lock_guard<std::mutex> lock(r.mutex);
   r.clipboard = utf8;
+}
+
+void HeadlessSetPrimary(const std::string& utf8) {
+  HeadlessRecord& r = R();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  r.primary = utf8;
+}
+
+std::string HeadlessPrimary() {
+  HeadlessRecord& r = R();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  return r.primary;
+}
+
+std::string HeadlessStartFailure() {
+  HeadlessRecord& r = R();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  return r.startFailure;
 }
 
 std::string HeadlessClipboard() {

@@ -17,6 +17,7 @@
 
 #include "sdl_host_internal.h"
 #include "x11_hot_keys.h"
+#include "x11_selection.h"
 #include "x11_window.h"
 
 SdlHostState sdlHost;
@@ -143,6 +144,8 @@ bool Start(char* error, size_t errorSize) {
     // Without a second connection the program still runs; hot keys then
     // act only while its window has the keyboard (grabHotKey fails).
     HotKeysOpen();
+    // Without it there is no clipboard; the program still runs.
+    SelectionsOpen();
   }
   SDL_StartTextInput();
   return true;
@@ -158,6 +161,7 @@ void Stop() {
     DestroyHostWindow(sdlHost.windows);
   }
   HotKeysClose();
+  SelectionsClose();
   SDL_Quit();
   sdlHost = SdlHostState{};
 }
@@ -299,25 +303,65 @@ bool OpenAddress(const char* address) {
   return SDL_OpenURL(address) == 0;
 }
 
-bool SetClipboardText(const std::string& utf8) {
-  return sdlHost.started && SDL_SetClipboardText(utf8.c_str()) == 0;
-}
-
-bool GetClipboardText(std::string* utf8) {
-  if (!sdlHost.started || !SDL_HasClipboardText()) {
-    return false;
-  }
-  char* text = SDL_GetClipboardText();
+// On X11 the selections are the host's own (x11_selection.cpp): SDL's wait
+// for an owner spins, and takes the clipboard over with empty text when the
+// owner does not answer. Elsewhere (Wayland) SDL's clipboard reads with a
+// short blocking timeout and never takes ownership; it is asked once, and an
+// empty answer (SDL's answer to a failure too) pastes nothing.
+bool TakeSdlText(char* text, std::string* utf8) {
   if (!text) {
     return false;
   }
-  *utf8 = text;
+  const bool any = text[0] != '\0';
+  if (any) {
+    *utf8 = text;
+  }
   SDL_free(text);
-  return true;
+  return any;
 }
 
-bool GrabHotKey(unsigned modifiers, unsigned virtualKey) {
-  return sdlHost.started && HotKeysGrab(modifiers, virtualKey);
+bool SetClipboardText(const std::string& utf8) {
+  if (!sdlHost.started) {
+    return false;
+  }
+  return sdlHost.x11 ? SelectionsOffer(X11_CLIPBOARD, utf8)
+                     : SDL_SetClipboardText(utf8.c_str()) == 0;
+}
+
+bool GetClipboardText(std::string* utf8) {
+  if (!sdlHost.started || !utf8) {
+    return false;
+  }
+  return sdlHost.x11 ? SelectionsRead(X11_CLIPBOARD, utf8, SELECTION_READ_TIMEOUT_MS)
+                     : TakeSdlText(SDL_GetClipboardText(), utf8);
+}
+
+bool SetPrimaryText(const std::string& utf8) {
+  if (!sdlHost.started) {
+    return false;
+  }
+  return sdlHost.x11 ? SelectionsOffer(X11_PRIMARY, utf8)
+                     : SDL_SetPrimarySelectionText(utf8.c_str()) == 0;
+}
+
+bool GetPrimaryText(std::string* utf8) {
+  if (!sdlHost.started || !utf8) {
+    return false;
+  }
+  return sdlHost.x11 ? SelectionsRead(X11_PRIMARY, utf8, SELECTION_READ_TIMEOUT_MS)
+                     : TakeSdlText(SDL_GetPrimarySelectionText(), utf8);
+}
+
+// SDL's simple message box draws with the X server's own fonts, so it shows
+// even when the layer has none.
+void ShowStartFailure(const char* title, const char* utf8Text) {
+  std::fprintf(stderr, "kadenzo: %s\n", utf8Text ? utf8Text : "");
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title ? title : "", utf8Text ? utf8Text : "",
+                           nullptr);
+}
+
+HostGrab GrabHotKey(unsigned modifiers, unsigned virtualKey) {
+  return sdlHost.started ? HotKeysGrab(modifiers, virtualKey) : HOST_GRAB_UNAVAILABLE;
 }
 
 void ReleaseHotKey(unsigned modifiers, unsigned virtualKey) {
@@ -340,6 +384,9 @@ const Host SDL_HOST = {
     GetClipboardText,
     GrabHotKey,
     ReleaseHotKey,
+    SetPrimaryText,
+    GetPrimaryText,
+    ShowStartFailure,
 };
 
 }  // namespace
