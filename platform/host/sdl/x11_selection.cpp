@@ -501,7 +501,7 @@ bool SelectionsOffer(X11Selection which, const std::string& utf8) {
   if (utf8.empty()) {
     if (owned.owned) {
       XSetSelectionOwner(state.display, SelectionAtom(which), None, owned.since);
-      XFlush(state.display);
+      XSync(state.display, False);
       owned = Owned{};
     }
     return true;
