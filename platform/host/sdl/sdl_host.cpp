@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -353,11 +354,27 @@ bool GetPrimaryText(std::string* utf8) {
 }
 
 // SDL's simple message box draws with the X server's own fonts, so it shows
-// even when the layer has none.
+// even when the layer has none. In a UTF-8 locale SDL asks the server for a
+// font set, which a server with few core fonts cannot give; the plain C
+// locale needs only the server's built-in font, so that is the second try.
 void ShowStartFailure(const char* title, const char* utf8Text) {
   std::fprintf(stderr, "kadenzo: %s\n", utf8Text ? utf8Text : "");
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title ? title : "", utf8Text ? utf8Text : "",
-                           nullptr);
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title ? title : "", utf8Text ? utf8Text : "",
+                               nullptr) == 0) {
+    return;
+  }
+  const char* saved = SDL_getenv("LC_ALL");
+  const std::string locale = saved ? saved : "";
+  setenv("LC_ALL", "C", 1);
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title ? title : "", utf8Text ? utf8Text : "",
+                               nullptr) != 0) {
+    std::fprintf(stderr, "kadenzo: the message could not be shown either: %s\n", SDL_GetError());
+  }
+  if (saved) {
+    setenv("LC_ALL", locale.c_str(), 1);
+  } else {
+    unsetenv("LC_ALL");
+  }
 }
 
 HostGrab GrabHotKey(unsigned modifiers, unsigned virtualKey) {
