@@ -170,10 +170,15 @@ int Serve(int argc, char** argv) {
   }
 }
 
-// Reads CLIPBOARD as UTF8_STRING from its owner; "" when it does not answer.
+// Reads CLIPBOARD as UTF8_STRING from its owner, asking with MULTIPLE as
+// desktop clipboard managers do; "" when it does not answer.
 std::string ReadClipboard() {
   const Atom property = Intern("MANAGER_COPY");
-  XConvertSelection(display, clipboard, utf8String, property, window, CurrentTime);
+  const Atom pairsProperty = Intern("MANAGER_PAIRS");
+  const Atom pairs[] = {utf8String, property};
+  XChangeProperty(display, window, pairsProperty, Intern("ATOM_PAIR"), 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(pairs), 2);
+  XConvertSelection(display, clipboard, Intern("MULTIPLE"), pairsProperty, window, CurrentTime);
   XFlush(display);
   for (int waited = 0; waited < 2000; waited += 10) {
     XEvent event;

@@ -2,7 +2,7 @@
 // with_xvfb.sh): reading from an owner of the test's own (selection_owner)
 // that answers, waits, stays silent, dies, refuses or sends 4 MB in
 // increments; the host as owner, read by xclip; and the hand-over to a
-// clipboard manager when the host stops.
+// clipboard manager (asking with MULTIPLE) when the host stops.
 #include <gtest/gtest.h>
 
 #include <X11/Xatom.h>
@@ -218,7 +218,8 @@ TEST_F(SelectionTest, OtherProgramsReadWhatTheProgramOffers) {
       {"-selection clipboard -t STRING", Utf8(u8"Grüße, мир"),
        "Gr\xFC\xDF"
        "e, ???"},
-      {"-selection clipboard -t TARGETS", "x", "TARGETS\nTIMESTAMP\nUTF8_STRING\nSTRING\nTEXT\n"},
+      {"-selection clipboard -t TARGETS", "x",
+       "TARGETS\nMULTIPLE\nTIMESTAMP\nUTF8_STRING\nSTRING\nTEXT\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.xclip);

@@ -45,14 +45,15 @@ enum AtomIndex {
   ATOM_CLIPBOARD_MANAGER,
   ATOM_SAVE_TARGETS,
   ATOM_TIME_PROBE,
+  ATOM_MULTIPLE,
   ATOM_READ_0,
   ATOM_COUNT = ATOM_READ_0 + READ_PROPERTIES,
 };
 
 constexpr const char* ATOM_NAMES[ATOM_COUNT] = {
-    "CLIPBOARD",      "TARGETS",           "TIMESTAMP",      "UTF8_STRING",  "TEXT",
-    "INCR",           "CLIPBOARD_MANAGER", "SAVE_TARGETS",   "KADENZO_TIME", "KADENZO_READ_0",
-    "KADENZO_READ_1", "KADENZO_READ_2",    "KADENZO_READ_3",
+    "CLIPBOARD",      "TARGETS",           "TIMESTAMP",      "UTF8_STRING",    "TEXT",
+    "INCR",           "CLIPBOARD_MANAGER", "SAVE_TARGETS",   "KADENZO_TIME",   "MULTIPLE",
+    "KADENZO_READ_0", "KADENZO_READ_1",    "KADENZO_READ_2", "KADENZO_READ_3",
 };
 
 struct Owned {
@@ -243,17 +244,15 @@ void SendChunk(Transfer* transfer) {
   transfer->lastMs = NowMs();
 }
 
-// True when the request was answered with data (the property is set).
-bool AnswerRequest(const XSelectionRequestEvent& request, Atom property) {
-  const int which = SelectionIndex(request.selection);
-  if (which < 0 || !state.owned[which].owned || request.owner != state.window ||
-      (request.time != CurrentTime && request.time < state.owned[which].since)) {
-    return false;
-  }
-  const Owned& owned = state.owned[which];
+// True when one target was answered with data (the property is set).
+bool AnswerTarget(const XSelectionRequestEvent& request, const Owned& owned, Atom property) {
   if (request.target == AtomOf(ATOM_TARGETS)) {
-    const Atom targets[] = {AtomOf(ATOM_TARGETS), AtomOf(ATOM_TIMESTAMP), AtomOf(ATOM_UTF8_STRING),
-                            XA_STRING, AtomOf(ATOM_TEXT)};
+    const Atom targets[] = {AtomOf(ATOM_TARGETS),
+                            AtomOf(ATOM_MULTIPLE),
+                            AtomOf(ATOM_TIMESTAMP),
+                            AtomOf(ATOM_UTF8_STRING),
+                            XA_STRING,
+                            AtomOf(ATOM_TEXT)};
     XChangeProperty(state.display, request.requestor, property, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(targets),
                     static_cast<int>(sizeof(targets) / sizeof(targets[0])));
@@ -274,7 +273,7 @@ bool AnswerRequest(const XSelectionRequestEvent& request, Atom property) {
     type = XA_STRING;
     data = Latin1FromUtf8(owned.utf8);
   } else {
-    return false;  // MULTIPLE and anything else
+    return false;
   }
   if (data.size() <= state.chunkBytes) {
     XChangeProperty(state.display, request.requestor, property, type, 8, PropModeReplace,
@@ -291,6 +290,45 @@ bool AnswerRequest(const XSelectionRequestEvent& request, Atom property) {
   state.transfers.push_back(
       Transfer{request.requestor, property, type, std::move(data), 0, false, NowMs()});
   return true;
+}
+
+// MULTIPLE (clipboard managers use it): the property lists pairs of target
+// and property; each is answered, and a pair that fails gets None.
+bool AnswerMultiple(const XSelectionRequestEvent& request, const Owned& owned, Atom property) {
+  Atom type = None;
+  int format = 0;
+  std::string bytes;
+  if (!ReadProperty(request.requestor, property, false, &type, &format, &bytes) || format != 32) {
+    return false;
+  }
+  std::vector<Atom> pairs(bytes.size() / sizeof(Atom));
+  std::memcpy(pairs.data(), bytes.data(), pairs.size() * sizeof(Atom));
+  for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
+    XSelectionRequestEvent one = request;
+    one.target = pairs[i];
+    one.property = pairs[i + 1];
+    if (one.target == AtomOf(ATOM_MULTIPLE) || one.property == None ||
+        !AnswerTarget(one, owned, one.property)) {
+      pairs[i + 1] = None;
+    }
+  }
+  XChangeProperty(state.display, request.requestor, property, type, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(pairs.data()),
+                  static_cast<int>(pairs.size()));
+  return true;
+}
+
+// True when the request was answered with data (the property is set).
+bool AnswerRequest(const XSelectionRequestEvent& request, Atom property) {
+  const int which = SelectionIndex(request.selection);
+  if (which < 0 || !state.owned[which].owned || request.owner != state.window ||
+      (request.time != CurrentTime && request.time < state.owned[which].since)) {
+    return false;
+  }
+  if (request.target == AtomOf(ATOM_MULTIPLE)) {
+    return request.property != None && AnswerMultiple(request, state.owned[which], property);
+  }
+  return AnswerTarget(request, state.owned[which], property);
 }
 
 void OnSelectionRequest(const XSelectionRequestEvent& request) {
@@ -506,8 +544,11 @@ bool SelectionsOffer(X11Selection which, const std::string& utf8) {
     }
     return true;
   }
-  if (owned.owned) {
-    owned.utf8 = utf8;  // still ours: only the text changes
+  if (owned.owned && which == X11_PRIMARY) {
+    // Still ours: only the text changes, without a round trip for each
+    // step of a drag. A copy takes CLIPBOARD anew, so that clipboard
+    // managers, which watch the owner, see each one.
+    owned.utf8 = utf8;
     return true;
   }
   const Time now = ServerTime();

@@ -5,14 +5,15 @@
 // takes large answers in increments (INCR) and waits in poll() for at most a
 // deadline; on timeout, refusal or error nothing is read and nothing else
 // changes; reading never takes ownership. Owning offers TARGETS, TIMESTAMP,
-// UTF8_STRING, STRING (Latin-1, '?' for the rest) and TEXT, answers large
+// UTF8_STRING, STRING (Latin-1, '?' for the rest), TEXT and MULTIPLE (what
+// clipboard managers ask with), answers large
 // requests with INCR, and lets go on SelectionClear. On close, text the
 // program still owns on CLIPBOARD is handed to a clipboard manager
 // (CLIPBOARD_MANAGER, SAVE_TARGETS) when one runs.
 //
 // Requests from other clients are answered whenever the host waits for
 // events (SelectionsService) and while a read or hand-over waits. Limits:
-// MULTIPLE is refused; one screen. Depends on Xlib; nothing here touches SDL.
+// one screen. Depends on Xlib; nothing here touches SDL.
 #pragma once
 
 #include <string>
