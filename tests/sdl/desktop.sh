@@ -82,6 +82,16 @@ read_primary() {
   done
   printf '%s' "$text"
 }
+# Waits for kadenzo $1 to end after Esc; its exit code must be 0.
+expect_clean_exit() {
+  if wait_for 10 ended "$1"; then
+    wait "$1"
+    local status=$?
+    [[ $status -eq 0 ]] || fail "$2: kadenzo exited with code $status"
+  else
+    fail "$2: Esc did not end kadenzo"
+  fi
+}
 # Dark pixels (text) in a region WxH+X+Y of a screenshot.
 dark_pixels() {
   local n
@@ -121,8 +131,7 @@ labels=$(dark_pixels "$work/urw.png" 100x280+14+40)
 echo "URW fonts: $labels dark pixels in the labels"
 ((labels >= 300)) || fail "with only the URW fonts the labels are not drawn ($labels dark pixels)"
 xdotool windowfocus --sync "$win" key Escape
-wait_for 10 ended "$kadenzo_pid" || fail "Esc did not end kadenzo"
-wait "$kadenzo_pid"
+expect_clean_exit "$kadenzo_pid" "URW fonts"
 
 # --- no fonts at all: a message that names the package, exit code 1 ----------
 start_kadenzo FONTCONFIG_FILE="$here/../gdi/empty-fonts.conf"
@@ -181,7 +190,7 @@ echo "middle click pasted: $month"
 [[ "$month" == "Ж12" ]] || fail "a middle click on an empty field pasted \"$month\", not \"Ж12\""
 import -window "$win" "$work/middle.png"
 xdotool key Escape
-wait_for 10 ended "$kadenzo_pid" && wait "$kadenzo_pid"
+expect_clean_exit "$kadenzo_pid" "clipboard"
 
 # --- a second instance: the first holds the hot keys -------------------------
 start_kadenzo
@@ -195,7 +204,7 @@ wait_for 15 two_windows || fatal "no second window"
 second_win=$(xdotool search --name "^$MAIN_TITLE\$" | grep -vx "$first_win" | head -n1)
 # The first goes; the second keeps hot keys it never got.
 xdotool windowfocus --sync "$first_win" key Escape
-wait_for 10 ended "$first" && wait "$first"
+expect_clean_exit "$first" "first instance"
 xdotool windowactivate --sync "$second_win" 2>/dev/null || xdotool windowfocus --sync "$second_win"
 sleep 1.2
 chart=440x280+210+30
@@ -212,7 +221,10 @@ xdotool key ctrl+F2
 sleep 1
 has_window "$BOX_TITLE" && fail "Ctrl+F2 opened a day-count box in the second instance"
 xdotool key Escape
-wait_for 10 ended "$second" && wait "$second"
+expect_clean_exit "$second" "second instance"
+if grep -E "Sanitizer|runtime error" "$work/kadenzo.out"; then
+  fail "a sanitizer reported an error"
+fi
 
 if ((failures > 0)); then
   KEEP_SHOTS=1
