@@ -122,7 +122,7 @@ class SelectionTest : public ::testing::Test {
     const std::string out = dir + "/out";
     pid_t pid = fork();
     if (pid == 0) {
-      execl("/bin/sh", "sh", "-c", (command + " > '" + out + "'").c_str(),
+      execl("/bin/sh", "sh", "-c", ("exec " + command + " > '" + out + "'").c_str(),
             static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -243,7 +243,7 @@ TEST_F(SelectionTest, ClipboardManagerKeepsTheTextAfterTheProgramEnds) {
   host->stop();
   EXPECT_EQ(ReadFile(log), "SAVE_TARGETS\n");
   EXPECT_EQ(XGetSelectionOwner(probe, clipboard), manager.window);
-  FILE* xclip = popen("xclip -o -selection clipboard", "r");
+  FILE* xclip = popen("timeout 5 xclip -o -selection clipboard", "r");
   ASSERT_NE(xclip, nullptr);
   std::string read;
   char buffer[256];
