@@ -19,7 +19,8 @@
 //   dialogs     DialogBoxParamA from the program's templates (resource ids),
 //               dialog units with base units 6 x 13, the usual dialog keyboard.
 //   hot keys    RegisterHotKey is global where the host can grab keys (X11),
-//               otherwise it works while a window of the program has focus.
+//               otherwise it works while a window of the program has focus;
+//               it fails for a combination another program holds.
 // Known differences from real Win32:
 //   - One thread only; no cross-thread messages.
 //   - No non-client messages: captions and the close box of top-level windows
