@@ -19,7 +19,8 @@
 //   dialogs     DialogBoxParamA from the program's templates (resource ids),
 //               dialog units with base units 6 x 13, the usual dialog keyboard.
 //   hot keys    RegisterHotKey is global where the host can grab keys (X11),
-//               otherwise it works while a window of the program has focus.
+//               otherwise it works while a window of the program has focus;
+//               it fails for a combination another program holds.
 // Known differences from real Win32:
 //   - One thread only; no cross-thread messages.
 //   - No non-client messages: captions and the close box of top-level windows
@@ -39,12 +40,13 @@
 //     TranslateMessage adds only the control characters of Backspace, Tab,
 //     Enter, Esc and Ctrl+letter. No WM_SYSCHAR or dead keys. F1 becomes
 //     WM_HELP only in dialogs (IsDialogMessageA).
-//   - Mouse: the left and right buttons and moves. A double click is
-//     recognised by the layer with Windows' rule (same window, within
-//     SM_CXDOUBLECLK x SM_CYDOUBLECLK and GetDoubleClickTime(), CS_DBLCLKS),
-//     whatever the host counts; the time and size are fixed at 500 ms and
-//     4 x 4. DefWindowProcA turns WM_RBUTTONUP, Shift+F10 and the Menu key
-//     into WM_CONTEXTMENU, and passes it on to the parent.
+//   - Mouse: the left, middle and right buttons and moves. A double click is
+//     recognised by the layer with Windows' rule (same button, same window,
+//     within SM_CXDOUBLECLK x SM_CYDOUBLECLK and GetDoubleClickTime(),
+//     CS_DBLCLKS), whatever the host counts; the time and size are fixed at
+//     500 ms and 4 x 4; the middle button never double-clicks.
+//     DefWindowProcA turns WM_RBUTTONUP, Shift+F10 and the Menu key into
+//     WM_CONTEXTMENU, and passes it on to the parent.
 //   - SetWindowLongA/GetWindowLongA refuse GWL_WNDPROC, GWLP_HINSTANCE and
 //     GWLP_HWNDPARENT (they return 0 and change nothing) instead of cutting a
 //     pointer to 32 bits; SetWindowLongPtrA refuses a null procedure.
@@ -129,6 +131,8 @@ typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 #define WM_RBUTTONDOWN 0x0204
 #define WM_RBUTTONUP 0x0205
 #define WM_RBUTTONDBLCLK 0x0206
+#define WM_MBUTTONDOWN 0x0207
+#define WM_MBUTTONUP 0x0208
 #define WM_CUT 0x0300
 #define WM_COPY 0x0301
 #define WM_PASTE 0x0302
@@ -320,6 +324,7 @@ typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 // Virtual keys.
 #define VK_LBUTTON 0x01
 #define VK_RBUTTON 0x02
+#define VK_MBUTTON 0x04
 #define VK_BACK 0x08
 #define VK_TAB 0x09
 #define VK_RETURN 0x0D
@@ -366,6 +371,7 @@ typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 #define MK_RBUTTON 0x0002
 #define MK_SHIFT 0x0004
 #define MK_CONTROL 0x0008
+#define MK_MBUTTON 0x0010
 
 // PeekMessage.
 #define PM_NOREMOVE 0x0000

@@ -1,6 +1,10 @@
 // Font lookup (fontconfig, once per process), sizing and glyph rendering
 // (FreeType, 8-bit grey coverage) behind font.h.
 //
+// The faces are DejaVu Sans and DejaVu Sans Bold when fontconfig has them;
+// otherwise fontconfig's best sans-serif for Russian, provided it really has
+// the Cyrillic letters (fontconfig substitutes rather than fails).
+//
 // Sizes follow Win32: a negative height is the character (em) height in
 // pixels, a positive one the cell height (ascent + descent, taken from the
 // face's Windows ascent and descent), so the system font's cell is 16 pixels
@@ -86,6 +90,47 @@ std::string FindFace(FcConfig* config, bool bold) {
   return path;
 }
 
+// True when the matched font has the letters of the Russian alphabet.
+bool CoversCyrillic(FcPattern* match) {
+  FcCharSet* charset = nullptr;
+  if (FcPatternGetCharSet(match, FC_CHARSET, 0, &charset) != FcResultMatch) {
+    return false;
+  }
+  for (FcChar32 c = 0x410; c <= 0x44F; ++c) {  // А..я
+    if (!FcCharSetHasChar(charset, c)) {
+      return false;
+    }
+  }
+  return FcCharSetHasChar(charset, 0x401) && FcCharSetHasChar(charset, 0x451);  // Ё ё
+}
+
+// The file of fontconfig's best sans-serif face for Russian text of the given
+// weight, or "" when no font has the Cyrillic letters.
+std::string FindCyrillicFace(FcConfig* config, bool bold) {
+  std::string path;
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+  FcLangSet* languages = FcLangSetCreate();
+  FcLangSetAdd(languages, reinterpret_cast<const FcChar8*>("ru"));
+  FcPatternAddLangSet(pattern, FC_LANG, languages);
+  FcLangSetDestroy(languages);
+  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(config, pattern, &result);
+  if (match != nullptr) {
+    FcChar8* file = nullptr;
+    if (CoversCyrillic(match) && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+      path = reinterpret_cast<const char*>(file);
+    }
+    FcPatternDestroy(match);
+  }
+  FcPatternDestroy(pattern);
+  return path;
+}
+
 void InitialiseFonts() {
   if (fonts.initialised) {
     return;
@@ -95,13 +140,14 @@ void InitialiseFonts() {
   if (config != nullptr) {
     fonts.regularPath = FindFace(config, false);
     fonts.boldPath = FindFace(config, true);
+    if (fonts.regularPath.empty() && fonts.boldPath.empty()) {
+      fonts.regularPath = FindCyrillicFace(config, false);
+      fonts.boldPath = FindCyrillicFace(config, true);
+    }
     FcConfigDestroy(config);
   }
   if (fonts.regularPath.empty() && fonts.boldPath.empty()) {
-    std::fprintf(stderr,
-                 "kadenzo: fontconfig found no \"%s\" font (package fonts-dejavu-core); "
-                 "text will not be drawn\n",
-                 FACE_FAMILY);
+    std::fprintf(stderr, "kadenzo: %s; text will not be drawn\n", GDI_NO_FONT_REASON);
     return;
   }
   if (FT_Init_FreeType(&fonts.library) != 0) {
@@ -149,12 +195,14 @@ bool LoadFace(GdiFontInstance* font) {
   }
   const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
   int64_t upem = face->units_per_EM;
-  if (os2 == nullptr || upem <= 0 || os2->usWinAscent + os2->usWinDescent == 0) {
+  // Faces without Windows metrics (Type 1) give their ascender and descender.
+  const bool windowsMetrics = os2 != nullptr && os2->usWinAscent + os2->usWinDescent != 0;
+  int64_t winAscent = windowsMetrics ? os2->usWinAscent : face->ascender;
+  int64_t winDescent = windowsMetrics ? os2->usWinDescent : -face->descender;
+  if (upem <= 0 || winAscent + winDescent <= 0) {
     FT_Done_Face(face);
     return false;
   }
-  int64_t winAscent = os2->usWinAscent;
-  int64_t winDescent = os2->usWinDescent;
   const GdiFontRequest& request = font->request;
   int em = request.height < 0 ? -request.height
            : request.em > 0   ? request.em
@@ -181,7 +229,9 @@ bool LoadFace(GdiFontInstance* font) {
   }
   m.height = m.ascent + m.descent;
   m.internalLeading = m.height - em;
-  m.aveCharWidth = RoundDiv(int64_t{os2->xAvgCharWidth} * emWidth, upem);
+  const int64_t averageWidth =
+      windowsMetrics && os2->xAvgCharWidth > 0 ? os2->xAvgCharWidth : upem / 2;
+  m.aveCharWidth = RoundDiv(averageWidth * emWidth, upem);
   m.maxCharWidth = RoundDiv(int64_t{face->max_advance_width} * emWidth, upem);
   m.weight = request.bold ? FW_BOLD : FW_NORMAL;
   font->face = face;
@@ -189,6 +239,11 @@ bool LoadFace(GdiFontInstance* font) {
 }
 
 }  // namespace
+
+bool GdiFontsFound() {
+  InitialiseFonts();
+  return fonts.available;
+}
 
 GdiFontInstance* GdiFontFor(const GdiFontRequest& request) {
   InitialiseFonts();

@@ -1,10 +1,11 @@
 // Fonts for the GDI subset: DejaVu Sans faces found once through fontconfig,
 // sized the Win32 way, with a bounded cache of rendered CP1251 glyphs.
 //
-// Only two faces are ever used, DejaVu Sans and DejaVu Sans Bold from Debian's
-// fonts-dejavu-core, so every machine draws the same text. If fontconfig finds
-// neither, one line goes to stderr and text draws nothing; metrics are still
-// given so layouts keep working. Depends on FreeType and fontconfig.
+// Two faces are used: DejaVu Sans and DejaVu Sans Bold from Debian's
+// fonts-dejavu-core, so that machines draw the same text; without them,
+// fontconfig's best sans-serif that has the Cyrillic letters, at the same
+// pixel sizes. If there is none, one line goes to stderr and text draws
+// nothing; metrics are still given so layouts keep working. Depends on FreeType and fontconfig.
 #pragma once
 
 #include <cstdint>
@@ -48,6 +49,14 @@ struct GdiFontInstance {
   std::vector<uint8_t> bitmaps;
   uint64_t lastUse;
 };
+
+// Why text cannot be drawn when no font is found.
+#define GDI_NO_FONT_REASON                                                           \
+  "no font with Cyrillic letters was found (install the package fonts-dejavu-core, " \
+  "which has DejaVu Sans)"
+
+// True when a face was found for text; false when text will not be drawn.
+bool GdiFontsFound();
 
 // The sized font for a request. Never null: without a face it carries estimated
 // metrics and empty glyphs. Valid until the next call.

@@ -33,6 +33,12 @@ enum HostEventKind {
   HOST_EVENT_QUIT,        // the host itself is going away (session end)
 };
 
+enum HostGrab {
+  HOST_GRAB_DONE,
+  HOST_GRAB_TAKEN,
+  HOST_GRAB_UNAVAILABLE,
+};
+
 // Modifiers use the hot key values: MOD_ALT 1, MOD_CONTROL 2, MOD_SHIFT 4, MOD_WIN 8.
 constexpr size_t HOST_TEXT_SIZE = 32;
 
@@ -77,10 +83,16 @@ struct Host {
   void (*localTime)(SYSTEMTIME* time);
   // Hands an address to the desktop's opener; never waits for it.
   bool (*openAddress)(const char* address);
+  // The clipboard. Reading waits a bounded time for another program's
+  // answer, never spins, and returns false (utf8 untouched) when there is no
+  // text, the owner refused or it did not answer; it never changes the
+  // clipboard.
   bool (*setClipboardText)(const std::string& utf8);
   bool (*getClipboardText)(std::string* utf8);
-  // Global hot keys: false when the combination cannot be grabbed.
-  bool (*grabHotKey)(unsigned modifiers, unsigned virtualKey);
+  // Global hot keys. HOST_GRAB_TAKEN: another program holds the combination,
+  // so it must do nothing here; HOST_GRAB_UNAVAILABLE: this host cannot grab
+  // keys for the whole desktop (the layer then matches its own key presses).
+  HostGrab (*grabHotKey)(unsigned modifiers, unsigned virtualKey);
   void (*releaseHotKey)(unsigned modifiers, unsigned virtualKey);
   // A popup menu's window: no frame, its top-left corner at (x, y) of the
   // owner's client area, above the owner, shown (on its first present)
@@ -88,6 +100,14 @@ struct Host {
   HostWindow* (*createPopupWindow)(HostWindow* owner, int x, int y, int width, int height);
   // The system beep (MessageBeep).
   void (*beep)();
+  // The desktop's selection of text (X11's PRIMARY), pasted elsewhere with a
+  // middle click. Offering empty text withdraws the program's offer. Hosts
+  // without one leave these null. Reading behaves as getClipboardText.
+  bool (*setPrimaryText)(const std::string& utf8);
+  bool (*getPrimaryText)(std::string* utf8);
+  // Tells the person at the desktop, in a window drawn without the layer's
+  // fonts, why the program cannot run. Hosts without a desktop write to stderr.
+  void (*showStartFailure)(const char* title, const char* utf8Text);
 };
 
 // The host the layer talks to. Set once at start-up, before WinMain runs.

@@ -6,7 +6,9 @@
 // "headless"); without it the SDL host is used when this build has one
 // (KADENZO_HAVE_SDL, defined by the SDL host's library), else the headless
 // host, on which the program runs unseen until it is stopped. The command line
-// after the program name goes to WinMain as one ANSI (CP1251) string.
+// after the program name goes to WinMain as one ANSI (CP1251) string. Without
+// any font for its text the program says so in the host's own message window
+// and exits with code 1.
 // Depends on the host contract, the window core and WinMain from the program.
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +17,7 @@
 
 #include "api/shell.h"
 #include "gdi/cp1251.h"
+#include "gdi/font.h"
 #include "host/host.h"
 #include "user/window_core.h"
 
@@ -71,6 +74,17 @@ std::string CommandLine(int argc, char** argv) {
   return Utf8ToCp1251(line);
 }
 
+// Said in a window of the desktop's own when no font can draw the program's
+// text: a window without text would leave the person guessing. The window
+// manager draws the title with its fonts; the text is drawn with the X
+// server's core fonts, which may lack Cyrillic, so it is in English.
+const char8_t NO_FONT_TITLE[] = u8"Kadenzo: нет шрифта (no font)";
+const char8_t NO_FONT_TEXT[] =
+    u8"No font with Cyrillic letters was found,\n"
+    u8"so Kadenzo cannot show its text.\n\n"
+    u8"Install the package fonts-dejavu-core:\n"
+    u8"    sudo apt install fonts-dejavu-core";
+
 // Stands for the program's module: WinMain only passes it on.
 char moduleImage;
 
@@ -93,6 +107,12 @@ int main(int argc, char** argv) {
   if (host == HeadlessHost()) {
     std::fprintf(stderr,
                  "kadenzo: running on the headless host: nothing is shown; stop it with Ctrl+C\n");
+  }
+  if (!GdiFontsFound()) {
+    host->showStartFailure(reinterpret_cast<const char*>(NO_FONT_TITLE),
+                           reinterpret_cast<const char*>(NO_FONT_TEXT));
+    host->stop();
+    return 1;
   }
   SetCurrentHost(host);
   std::string commandLine = CommandLine(argc, argv);

@@ -19,8 +19,9 @@
 // Limits: MAX_POSTED_MESSAGES posted and as many input messages, held in
 // rings allocated once; PostMessageA fails and input is dropped beyond them.
 // Text input becomes one WM_CHAR per CP1251 byte (what the code page lacks
-// becomes "?"); keys go to the focus window; the left and right buttons are
-// the mouse buttons. Depends on window_private.h, the host and cp1251.h.
+// becomes "?"); keys go to the focus window; the mouse buttons are the left,
+// the middle (X11's paste) and the right one. Depends on window_private.h,
+// the host and cp1251.h.
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -307,6 +308,9 @@ WPARAM MouseKeys() {
   if (IsKeyDown(VK_LBUTTON)) {
     keys |= MK_LBUTTON;
   }
+  if (IsKeyDown(VK_MBUTTON)) {
+    keys |= MK_MBUTTON;
+  }
   if (IsKeyDown(VK_RBUTTON)) {
     keys |= MK_RBUTTON;
   }
@@ -338,14 +342,26 @@ bool IsDoubleClick(Window* target, POINT screen, int button) {
 
 void HandleMouse(const HostEvent& e, Window* top) {
   SetModifierState(e.modifiers);
-  bool right = e.button == 3;
-  if (e.kind != HOST_EVENT_MOUSE_MOVE && e.button != 1 && !right) {
-    return;  // the left and right buttons only
+  if (e.kind != HOST_EVENT_MOUSE_MOVE && (e.button < 1 || e.button > 3)) {
+    return;
   }
+  // The messages and key of each host button: 1 left, 2 middle, 3 right.
+  struct ButtonMessages {
+    unsigned virtualKey;
+    UINT down;
+    UINT up;
+    UINT doubleClick;  // 0: never
+  };
+  static const ButtonMessages BUTTONS[] = {
+      {VK_LBUTTON, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK},
+      {VK_MBUTTON, WM_MBUTTONDOWN, WM_MBUTTONUP, 0},
+      {VK_RBUTTON, WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK},
+  };
+  const ButtonMessages& button = BUTTONS[e.kind == HOST_EVENT_MOUSE_MOVE ? 0 : e.button - 1];
   if (e.kind == HOST_EVENT_MOUSE_DOWN) {
-    SetKeyDown(right ? VK_RBUTTON : VK_LBUTTON, true);
+    SetKeyDown(button.virtualKey, true);
   } else if (e.kind == HOST_EVENT_MOUSE_UP) {
-    SetKeyDown(right ? VK_RBUTTON : VK_LBUTTON, false);
+    SetKeyDown(button.virtualKey, false);
   }
   if (top == nullptr) {
     return;
@@ -375,12 +391,11 @@ void HandleMouse(const HostEvent& e, Window* top) {
   ScreenToClient(target, &p);
   UINT message = WM_MOUSEMOVE;
   if (e.kind == HOST_EVENT_MOUSE_DOWN) {
-    message = IsDoubleClick(w, screen, e.button) ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
+    // The middle button pastes on X11; it never double-clicks.
+    bool doubleClick = IsDoubleClick(w, screen, e.button) && button.doubleClick != 0;
+    message = doubleClick ? button.doubleClick : button.down;
   } else if (e.kind == HOST_EVENT_MOUSE_UP) {
-    message = WM_LBUTTONUP;
-  }
-  if (right && message != WM_MOUSEMOVE) {
-    message += WM_RBUTTONDOWN - WM_LBUTTONDOWN;  // the right button's messages follow the left's
+    message = button.up;
   }
   LPARAM position = MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(p.x)),
                                static_cast<WORD>(static_cast<SHORT>(p.y)));

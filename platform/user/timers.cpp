@@ -218,9 +218,14 @@ BOOL RegisterHotKey(HWND hWnd, int id, UINT fsModifiers, UINT vk) {
     }
   }
   // A host that cannot grab the keys still gets them from key downs while a
-  // window of the program has the keyboard, so the registration stands.
-  bool grabbed = TheHost()->grabHotKey(modifiers, vk);
-  state.hotKeys.push_back(HotKey{hWnd, id, fsModifiers, vk, grabbed});
+  // window of the program has the keyboard, so the registration stands. A
+  // combination another program holds fails, as on Windows, and stays dead
+  // here even while the program has the keyboard.
+  HostGrab grab = TheHost()->grabHotKey(modifiers, vk);
+  if (grab == HOST_GRAB_TAKEN) {
+    return FALSE;
+  }
+  state.hotKeys.push_back(HotKey{hWnd, id, fsModifiers, vk, grab == HOST_GRAB_DONE});
   return TRUE;
 }
 

@@ -378,6 +378,50 @@ TEST_F(EditTest, ARefusedCharacterBeeps) {
   EXPECT_EQ(TextOf(TEST_FIRST_EDIT), "123");
 }
 
+TEST_F(EditTest, SelectionIsOfferedAsPrimaryAndAMiddleClickPastesIt) {
+  StartDialog(TEST_DIALOG);
+  int top = WindowId("Test form");
+  SetText(TEST_SECOND_EDIT, "Дата12");
+  RECT client = ClientOnTop(Item(TEST_SECOND_EDIT));
+  int y = (client.top + client.bottom) / 2;
+  auto select = [](int id, int start, int end) {
+    HeadlessRun([id, start, end] {
+      SendMessageA(GetDlgItem(dialogLog.dialog, id), EM_SETSEL, static_cast<WPARAM>(start), end);
+    });
+  };
+  // What the field selects is offered to the desktop as UTF-8, as it changes.
+  ASSERT_TRUE(HeadlessDrag(top, client.left, y, client.right - 1, y));
+  EXPECT_EQ(HeadlessPrimary(), Utf8(u8"Дата12"));
+  HeadlessKey(VK_LEFT, MOD_SHIFT);
+  EXPECT_EQ(HeadlessPrimary(), Utf8(u8"Дата1"));
+  // Losing the selection withdraws the field's own offer only.
+  HeadlessKey(VK_HOME);
+  EXPECT_EQ(HeadlessPrimary(), "");
+  SetText(TEST_FIRST_EDIT, "345");
+  select(TEST_FIRST_EDIT, 0, 2);
+  EXPECT_EQ(HeadlessPrimary(), "34");
+  select(TEST_SECOND_EDIT, 0, 1);
+  EXPECT_EQ(HeadlessPrimary(), Utf8(u8"Д"));
+  select(TEST_FIRST_EDIT, 0, 0);
+  EXPECT_EQ(HeadlessPrimary(), Utf8(u8"Д"));
+
+  // A middle click pastes the desktop's selection (its first line) at the
+  // click point, and gives the field the keyboard.
+  select(TEST_SECOND_EDIT, 0, 0);
+  HeadlessSetPrimary(Utf8(u8"Ж7\nrest"));
+  HeadlessRun([] { SetFocus(GetDlgItem(dialogLog.dialog, TEST_FIRST_EDIT)); });
+  ASSERT_TRUE(HeadlessMiddleClick(top, client.right - 3, y));
+  EXPECT_EQ(TextOf(TEST_SECOND_EDIT), "Дата12Ж7");
+  EXPECT_EQ(FocusId(), TEST_SECOND_EDIT);
+  ASSERT_TRUE(HeadlessMiddleClick(top, client.left, y));
+  EXPECT_EQ(TextOf(TEST_SECOND_EDIT), "Ж7Дата12Ж7");
+  EXPECT_EQ(SelectionOf(TEST_SECOND_EDIT), std::make_pair(2, 2));
+  // Nothing offered: nothing pasted.
+  HeadlessSetPrimary("");
+  ASSERT_TRUE(HeadlessMiddleClick(top, client.left, y));
+  EXPECT_EQ(TextOf(TEST_SECOND_EDIT), "Ж7Дата12Ж7");
+}
+
 TEST_F(EditTest, ClicksAndDragsInsideAGroupBoxReachTheEdit) {
   StartDialog(TEST_DIALOG);
   int top = WindowId("Test form");

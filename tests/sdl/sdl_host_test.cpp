@@ -590,9 +590,9 @@ class HotKeyTest : public SdlHostTest {
 };
 
 TEST_F(HotKeyTest, ActWhileAnotherApplicationHasTheKeyboard) {
-  ASSERT_TRUE(host->grabHotKey(0, VK_F3));
-  ASSERT_TRUE(host->grabHotKey(0, VK_F2));
-  ASSERT_TRUE(host->grabHotKey(MOD_CONTROL, VK_F2));
+  ASSERT_EQ(host->grabHotKey(0, VK_F3), HOST_GRAB_DONE);
+  ASSERT_EQ(host->grabHotKey(0, VK_F2), HOST_GRAB_DONE);
+  ASSERT_EQ(host->grabHotKey(MOD_CONTROL, VK_F2), HOST_GRAB_DONE);
 
   struct Press {
     const char* keys;
@@ -624,13 +624,13 @@ TEST_F(HotKeyTest, ActWhileAnotherApplicationHasTheKeyboard) {
 }
 
 TEST_F(HotKeyTest, ReleasedKeyGoesBackToTheFocusedApplication) {
-  ASSERT_TRUE(host->grabHotKey(0, VK_F3));
+  ASSERT_EQ(host->grabHotKey(0, VK_F3), HOST_GRAB_DONE);
   host->releaseHotKey(0, VK_F3);
   ASSERT_EQ(RunCommand("xdotool key F3"), 0);
   EXPECT_TRUE(OtherGotKey(XK_F3));
   EXPECT_FALSE(WaitForKind(HOST_EVENT_HOT_KEY, nullptr, 300));
   // Shift+F3 was never grabbed: it is the focused application's.
-  ASSERT_TRUE(host->grabHotKey(0, VK_F3));
+  ASSERT_EQ(host->grabHotKey(0, VK_F3), HOST_GRAB_DONE);
   ASSERT_EQ(RunCommand("xdotool key shift+F3"), 0);
   EXPECT_TRUE(OtherGotKey(XK_F3));
   EXPECT_FALSE(WaitForKind(HOST_EVENT_HOT_KEY, nullptr, 300));
@@ -640,15 +640,15 @@ TEST_F(HotKeyTest, GrabFailsWhenTheCombinationIsTaken) {
   const KeyCode f5 = XKeysymToKeycode(probe, XK_F5);
   XGrabKey(probe, f5, 0, DefaultRootWindow(probe), False, GrabModeAsync, GrabModeAsync);
   XSync(probe, False);
-  EXPECT_FALSE(host->grabHotKey(0, VK_F5));
+  EXPECT_EQ(host->grabHotKey(0, VK_F5), HOST_GRAB_TAKEN);
   // Nothing half-grabbed is left behind: once free, the key can be had.
   XUngrabKey(probe, f5, 0, DefaultRootWindow(probe));
   XSync(probe, False);
-  EXPECT_TRUE(host->grabHotKey(0, VK_F5));
+  EXPECT_EQ(host->grabHotKey(0, VK_F5), HOST_GRAB_DONE);
   // A combination the program already holds cannot be registered twice.
-  EXPECT_FALSE(host->grabHotKey(0, VK_F5));
+  EXPECT_EQ(host->grabHotKey(0, VK_F5), HOST_GRAB_TAKEN);
   // A key without a key code cannot be grabbed.
-  EXPECT_FALSE(host->grabHotKey(0, 0xE5));
+  EXPECT_EQ(host->grabHotKey(0, 0xE5), HOST_GRAB_UNAVAILABLE);
 }
 
 TEST_F(SdlHostTest, OwnedWindowIsTransientCentredAndActivationMovesTheKeyboard) {
@@ -705,7 +705,7 @@ TEST_F(SdlHostTest, HotKeyAndKeyboardWakeAWaitLongBeforeItsDeadline) {
   HostWindow* window = ShownWindow(100, 80);
   ASSERT_NE(window, nullptr);
   Focus(window);
-  ASSERT_TRUE(host->grabHotKey(0, VK_F3));
+  ASSERT_EQ(host->grabHotKey(0, VK_F3), HOST_GRAB_DONE);
   const struct {
     const char* key;
     HostEventKind kind;

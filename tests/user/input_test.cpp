@@ -80,6 +80,18 @@ TEST_F(InputTest, HotKeysWorkWithoutGrabsWhileTheProgramHasTheKeyboard) {
   EXPECT_EQ(MessagesOf(WM_HOTKEY).size(), 1u);
 }
 
+TEST_F(InputTest, HotKeysAnotherProgramHoldsStayDeadHereToo) {
+  HeadlessHoldElsewhere(0, VK_F3);
+  EXPECT_FALSE(RegisterHotKey(top, 0, 0, VK_F3));
+  EXPECT_FALSE(HeadlessIsGrabbed(0, VK_F3));
+  // Not even while the program has the keyboard, as on Windows.
+  HeadlessKey(VK_F3);
+  Pump();
+  EXPECT_TRUE(MessagesOf(WM_HOTKEY).empty());
+  // The id stays free for a combination that can be had.
+  EXPECT_TRUE(RegisterHotKey(top, 0, 0, VK_F4));
+}
+
 TEST_F(InputTest, TextBecomesOneCharPerCodePageByte) {
   HeadlessType(reinterpret_cast<const char*>(u8"aЖ€\U0001F600ё"));
   Pump();

@@ -64,10 +64,13 @@ struct HeadlessRecord {
   int activeId = 0;
   std::string clipboard;
   int beeps = 0;
+  std::string primary;
+  std::string startFailure;
   std::vector<std::string> opened;
   bool openerWorks = true;
   std::vector<std::pair<unsigned, unsigned>> grabs;
   bool refuseGrabs = false;
+  std::vector<std::pair<unsigned, unsigned>> heldElsewhere;
 
   std::thread program;
   std::thread::id programId;
@@ -225,11 +228,11 @@ bool MouseEvents(int id, std::vector<HostEvent> events) {
   return true;
 }
 
-HostEvent MouseEvent(HostEventKind kind, int x, int y, unsigned modifiers) {
+HostEvent MouseEvent(HostEventKind kind, int x, int y, unsigned modifiers, int button = 1) {
   HostEvent e = Event(kind, nullptr);
   e.x = x;
   e.y = y;
-  e.button = 1;
+  e.button = button;
   e.modifiers = modifiers;
   return e;
 }
@@ -459,26 +462,31 @@ bool HostSetClipboardText(const std::string& utf8) {
 bool HostGetClipboardText(std::string* utf8) {
   HeadlessRecord& r = R();
   std::lock_guard<std::mutex> lock(r.mutex);
-  if (utf8 == nullptr) {
+  if (utf8 == nullptr || r.clipboard.empty()) {
     return false;
   }
   *utf8 = r.clipboard;
   return true;
 }
 
-bool HostGrabHotKey(unsigned modifiers, unsigned virtualKey) {
+HostGrab HostGrabHotKey(unsigned modifiers, unsigned virtualKey) {
   HeadlessRecord& r = R();
   std::lock_guard<std::mutex> lock(r.mutex);
   if (r.refuseGrabs) {
-    return false;
+    return HOST_GRAB_UNAVAILABLE;
+  }
+  for (const auto& g : r.heldElsewhere) {
+    if (g.first == modifiers && g.second == virtualKey) {
+      return HOST_GRAB_TAKEN;
+    }
   }
   for (const auto& g : r.grabs) {
     if (g.first == modifiers && g.second == virtualKey) {
-      return false;
+      return HOST_GRAB_TAKEN;
     }
   }
   r.grabs.emplace_back(modifiers, virtualKey);
-  return true;
+  return HOST_GRAB_DONE;
 }
 
 void HostReleaseHotKey(unsigned modifiers, unsigned virtualKey) {
@@ -490,6 +498,31 @@ void HostReleaseHotKey(unsigned modifiers, unsigned virtualKey) {
       return;
     }
   }
+}
+
+bool HostSetPrimaryText(const std::string& utf8) {
+  HeadlessRecord& r = R();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  r.primary = utf8;
+  return true;
+}
+
+bool HostGetPrimaryText(std::string* utf8) {
+  HeadlessRecord& r = R();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  if (utf8 == nullptr || r.primary.empty()) {
+    return false;
+  }
+  *utf8 = r.primary;
+  return true;
+}
+
+void HostShowStartFailure(const char* title, const char* utf8Text) {
+  HeadlessRecord& r = R();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  r.startFailure =
+      std::string(title != nullptr ? title : "") + ": " + (utf8Text != nullptr ? utf8Text : "");
+  std::fprintf(stderr, "kadenzo: %s\n", r.startFailure.c_str());
 }
 
 const Host HEADLESS_HOST = {
@@ -511,6 +544,9 @@ const Host HEADLESS_HOST = {
     HostReleaseHotKey,
     HostCreatePopupWindow,
     HostBeep,
+    HostSetPrimaryText,
+    HostGetPrimaryText,
+    HostShowStartFailure,
 };
 
 }  // namespace
@@ -540,10 +576,13 @@ void HeadlessReset() {
   r.activeId = 0;
   r.clipboard.clear();
   r.beeps = 0;
+  r.primary.clear();
+  r.startFailure.clear();
   r.opened.clear();
   r.openerWorks = true;
   r.grabs.clear();
   r.refuseGrabs = false;
+  r.heldElsewhere.clear();
   r.started = false;
   r.exitCode = -1;
   r.freeRunning = false;
@@ -773,6 +812,12 @@ void HeadlessRefuseGrabs(bool refuse) {
   r.refuseGrabs = refuse;
 }
 
+void HeadlessHoldElsewhere(unsigned modifiers, unsigned virtualKey) {
+  HeadlessRecord& r = R();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  r.heldElsewhere.emplace_back(modifiers, virtualKey);
+}
+
 bool HeadlessIsGrabbed(unsigned modifiers, unsigned virtualKey) {
   HeadlessRecord& r = R();
   std::lock_guard<std::mutex> lock(r.mutex);
@@ -785,11 +830,8 @@ bool HeadlessIsGrabbed(unsigned modifiers, unsigned virtualKey) {
 }
 
 bool HeadlessRightClick(int id, int x, int y, unsigned modifiers) {
-  HostEvent down = MouseEvent(HOST_EVENT_MOUSE_DOWN, x, y, modifiers);
-  HostEvent up = MouseEvent(HOST_EVENT_MOUSE_UP, x, y, modifiers);
-  down.button = 3;
-  up.button = 3;
-  return MouseEvents(id, {down, up});
+  return MouseEvents(id, {MouseEvent(HOST_EVENT_MOUSE_DOWN, x, y, modifiers, 3),
+                          MouseEvent(HOST_EVENT_MOUSE_UP, x, y, modifiers, 3)});
 }
 
 int HeadlessBeepCount() {
@@ -814,6 +856,11 @@ bool HeadlessDrag(int id, int fromX, int fromY, int toX, int toY, unsigned modif
   move.button = 1;  // held
   return MouseEvents(id, {MouseEvent(HOST_EVENT_MOUSE_DOWN, fromX, fromY, modifiers), move,
                           MouseEvent(HOST_EVENT_MOUSE_UP, toX, toY, modifiers)});
+}
+
+bool HeadlessMiddleClick(int id, int x, int y) {
+  return MouseEvents(id, {MouseEvent(HOST_EVENT_MOUSE_DOWN, x, y, 0, 2),
+                          MouseEvent(HOST_EVENT_MOUSE_UP, x, y, 0, 2)});
 }
 
 bool HeadlessMouseDown(int id, int x, int y, unsigned modifiers) {
@@ -921,6 +968,24 @@ void HeadlessSetClipboard(const std::string& utf8) {
   HeadlessRecord& r = R();
   std::lock_guard<std::mutex> lock(r.mutex);
   r.clipboard = utf8;
+}
+
+void HeadlessSetPrimary(const std::string& utf8) {
+  HeadlessRecord& r = R();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  r.primary = utf8;
+}
+
+std::string HeadlessPrimary() {
+  HeadlessRecord& r = R();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  return r.primary;
+}
+
+std::string HeadlessStartFailure() {
+  HeadlessRecord& r = R();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  return r.startFailure;
 }
 
 std::string HeadlessClipboard() {

@@ -95,6 +95,8 @@ bool HeadlessHotKey(unsigned modifiers, unsigned virtualKey);
 // Makes grabHotKey fail from now on, like a host that cannot grab keys.
 void HeadlessRefuseGrabs(bool refuse);
 bool HeadlessIsGrabbed(unsigned modifiers, unsigned virtualKey);
+// Another program holds the combination: grabbing it fails as taken.
+void HeadlessHoldElsewhere(unsigned modifiers, unsigned virtualKey);
 
 // Mouse, left button, in client pixels of window id. False for an unknown id.
 bool HeadlessClick(int id, int x, int y, unsigned modifiers = 0);
@@ -103,6 +105,8 @@ bool HeadlessRightClick(int id, int x, int y, unsigned modifiers = 0);
 bool HeadlessDoubleClick(int id, int x, int y);
 bool HeadlessDrag(int id, int fromX, int fromY, int toX, int toY, unsigned modifiers = 0);
 bool HeadlessMouseDown(int id, int x, int y, unsigned modifiers = 0);
+// A click of the middle button (X11's paste of the selection).
+bool HeadlessMiddleClick(int id, int x, int y);
 bool HeadlessMouseMove(int id, int x, int y, unsigned modifiers = 0);
 bool HeadlessMouseUp(int id, int x, int y, unsigned modifiers = 0);
 
@@ -131,3 +135,8 @@ void HeadlessSetClipboard(const std::string& utf8);
 // How many times the system beep sounded since the reset.
 int HeadlessBeepCount();
 std::string HeadlessClipboard();
+// The desktop's selection (X11's PRIMARY); "" when nothing is offered.
+void HeadlessSetPrimary(const std::string& utf8);
+std::string HeadlessPrimary();
+// What showStartFailure was given, as "title: text"; "" when never called.
+std::string HeadlessStartFailure();

@@ -13,11 +13,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
 #include "sdl_host_internal.h"
 #include "x11_hot_keys.h"
+#include "x11_selection.h"
 #include "x11_window.h"
 
 SdlHostState sdlHost;
@@ -144,6 +146,8 @@ bool Start(char* error, size_t errorSize) {
     // Without a second connection the program still runs; hot keys then
     // act only while its window has the keyboard (grabHotKey fails).
     HotKeysOpen();
+    // Without it there is no clipboard; the program still runs.
+    SelectionsOpen();
   }
   SDL_StartTextInput();
   return true;
@@ -159,6 +163,7 @@ void Stop() {
     DestroyHostWindow(sdlHost.windows);
   }
   HotKeysClose();
+  SelectionsClose();
   SDL_Quit();
   sdlHost = SdlHostState{};
 }
@@ -356,25 +361,81 @@ bool OpenAddress(const char* address) {
   return SDL_OpenURL(address) == 0;
 }
 
-bool SetClipboardText(const std::string& utf8) {
-  return sdlHost.started && SDL_SetClipboardText(utf8.c_str()) == 0;
-}
-
-bool GetClipboardText(std::string* utf8) {
-  if (!sdlHost.started || !SDL_HasClipboardText()) {
-    return false;
-  }
-  char* text = SDL_GetClipboardText();
+// On X11 the selections are the host's own (x11_selection.cpp): SDL's wait
+// for an owner spins, and takes the clipboard over with empty text when the
+// owner does not answer. Elsewhere (Wayland) SDL's clipboard reads with a
+// short blocking timeout and never takes ownership; it is asked once, and an
+// empty answer (SDL's answer to a failure too) pastes nothing.
+bool TakeSdlText(char* text, std::string* utf8) {
   if (!text) {
     return false;
   }
-  *utf8 = text;
+  const bool any = text[0] != '\0';
+  if (any) {
+    *utf8 = text;
+  }
   SDL_free(text);
-  return true;
+  return any;
 }
 
-bool GrabHotKey(unsigned modifiers, unsigned virtualKey) {
-  return sdlHost.started && HotKeysGrab(modifiers, virtualKey);
+bool SetClipboardText(const std::string& utf8) {
+  if (!sdlHost.started) {
+    return false;
+  }
+  return sdlHost.x11 ? SelectionsOffer(X11_CLIPBOARD, utf8)
+                     : SDL_SetClipboardText(utf8.c_str()) == 0;
+}
+
+bool GetClipboardText(std::string* utf8) {
+  if (!sdlHost.started || !utf8) {
+    return false;
+  }
+  return sdlHost.x11 ? SelectionsRead(X11_CLIPBOARD, utf8, SELECTION_READ_TIMEOUT_MS)
+                     : TakeSdlText(SDL_GetClipboardText(), utf8);
+}
+
+bool SetPrimaryText(const std::string& utf8) {
+  if (!sdlHost.started) {
+    return false;
+  }
+  return sdlHost.x11 ? SelectionsOffer(X11_PRIMARY, utf8)
+                     : SDL_SetPrimarySelectionText(utf8.c_str()) == 0;
+}
+
+bool GetPrimaryText(std::string* utf8) {
+  if (!sdlHost.started || !utf8) {
+    return false;
+  }
+  return sdlHost.x11 ? SelectionsRead(X11_PRIMARY, utf8, SELECTION_READ_TIMEOUT_MS)
+                     : TakeSdlText(SDL_GetPrimarySelectionText(), utf8);
+}
+
+// SDL's simple message box draws with the X server's own fonts, so it shows
+// even when the layer has none. In a UTF-8 locale SDL asks the server for a
+// font set, which a server with few core fonts cannot give; the plain C
+// locale needs only the server's built-in font, so that is the second try.
+void ShowStartFailure(const char* title, const char* utf8Text) {
+  std::fprintf(stderr, "kadenzo: %s\n", utf8Text ? utf8Text : "");
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title ? title : "", utf8Text ? utf8Text : "",
+                               nullptr) == 0) {
+    return;
+  }
+  const char* saved = SDL_getenv("LC_ALL");
+  const std::string locale = saved ? saved : "";
+  setenv("LC_ALL", "C", 1);
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title ? title : "", utf8Text ? utf8Text : "",
+                               nullptr) != 0) {
+    std::fprintf(stderr, "kadenzo: the message could not be shown either: %s\n", SDL_GetError());
+  }
+  if (saved) {
+    setenv("LC_ALL", locale.c_str(), 1);
+  } else {
+    unsetenv("LC_ALL");
+  }
+}
+
+HostGrab GrabHotKey(unsigned modifiers, unsigned virtualKey) {
+  return sdlHost.started ? HotKeysGrab(modifiers, virtualKey) : HOST_GRAB_UNAVAILABLE;
 }
 
 void ReleaseHotKey(unsigned modifiers, unsigned virtualKey) {
@@ -400,6 +461,9 @@ const Host SDL_HOST = {
     ReleaseHotKey,
     CreatePopupWindow,
     Beep,
+    SetPrimaryText,
+    GetPrimaryText,
+    ShowStartFailure,
 };
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Waiting for input on the SDL host, and SDL events in the host's terms.
 //
-// On X11 the host blocks in poll() on two descriptors: SDL's X connection and
-// the hot-key connection (x11_hot_keys.cpp), with the time left to the
+// On X11 the host blocks in poll() on three descriptors: SDL's X connection,
+// the hot-key connection (x11_hot_keys.cpp) and the selection connection
+// (x11_selection.cpp), with the time left to the
 // deadline as timeout. SDL's own SDL_WaitEventTimeout could not wake for the
 // second connection. Before blocking, SDL's queue is pumped and Xlib's
 // buffer checked, since Xlib may already have read events that no longer show
@@ -19,6 +20,7 @@
 #include "sdl_host_internal.h"
 #include "sdl_keys.h"
 #include "x11_hot_keys.h"
+#include "x11_selection.h"
 
 namespace {
 
@@ -187,13 +189,16 @@ void WaitForX11(int timeoutMs) {
   if (display && XPending(display) > 0) {
     return;
   }
-  pollfd fds[2];
+  pollfd fds[3];
   nfds_t count = 0;
   if (display) {
     fds[count++] = pollfd{ConnectionNumber(display), POLLIN, 0};
   }
   if (HotKeysFd() >= 0) {
     fds[count++] = pollfd{HotKeysFd(), POLLIN, 0};
+  }
+  if (SelectionsFd() >= 0) {
+    fds[count++] = pollfd{SelectionsFd(), POLLIN, 0};
   }
   poll(count > 0 ? fds : nullptr, count, timeoutMs);
 }
@@ -217,6 +222,8 @@ bool SdlWaitEvent(HostEvent* event, uint64_t deadlineMs) {
     return false;
   }
   for (;;) {
+    // Other programs asking for the program's selections are answered here.
+    SelectionsService();
     if (NextHotKey(event) || NextSdlEvent(event)) {
       return true;
     }

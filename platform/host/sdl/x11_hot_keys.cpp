@@ -192,15 +192,15 @@ void UngrabKey(const HotKey& key) {
 }
 
 // Grabs the key in every lock combination; all or nothing.
-bool GrabKey(HotKey* key) {
+HostGrab GrabKey(HotKey* key) {
   key->keyCode = 0;
   const KeySym sym = KeySymFromVirtualKey(key->virtualKey);
   if (sym == NoSymbol) {
-    return false;
+    return HOST_GRAB_UNAVAILABLE;
   }
   const KeyCode code = XKeysymToKeycode(state.display, sym);
   if (code == 0) {
-    return false;
+    return HOST_GRAB_UNAVAILABLE;
   }
   key->keyCode = code;
   key->mask = MaskFromModifiers(key->modifiers);
@@ -215,7 +215,7 @@ bool GrabKey(HotKey* key) {
   XSync(state.display, False);
   XSetErrorHandler(state.previousHandler);
   if (state.grabErrors == 0) {
-    return true;
+    return HOST_GRAB_DONE;
   }
   // Some combinations belong to someone else: give back the ones we got.
   state.previousHandler = XSetErrorHandler(CountGrabError);
@@ -223,7 +223,7 @@ bool GrabKey(HotKey* key) {
   XSync(state.display, False);
   XSetErrorHandler(state.previousHandler);
   key->keyCode = 0;
-  return false;
+  return HOST_GRAB_TAKEN;
 }
 
 // The keyboard map changed: key codes and modifier bits may have moved.
@@ -288,22 +288,25 @@ int HotKeysFd() {
   return state.display ? ConnectionNumber(state.display) : -1;
 }
 
-bool HotKeysGrab(unsigned modifiers, unsigned virtualKey) {
+HostGrab HotKeysGrab(unsigned modifiers, unsigned virtualKey) {
   modifiers = NormalizeModifiers(modifiers);
-  if (!state.display || FindHotKey(modifiers, virtualKey)) {
-    return false;
+  if (!state.display) {
+    return HOST_GRAB_UNAVAILABLE;
+  }
+  if (FindHotKey(modifiers, virtualKey)) {
+    return HOST_GRAB_TAKEN;
   }
   for (HotKey& key : state.keys) {
     if (!key.used) {
       key = HotKey{true, modifiers, virtualKey, 0, 0};
-      if (GrabKey(&key)) {
-        return true;
+      const HostGrab grab = GrabKey(&key);
+      if (grab != HOST_GRAB_DONE) {
+        key = HotKey{};
       }
-      key = HotKey{};
-      return false;
+      return grab;
     }
   }
-  return false;
+  return HOST_GRAB_UNAVAILABLE;
 }
 
 void HotKeysRelease(unsigned modifiers, unsigned virtualKey) {

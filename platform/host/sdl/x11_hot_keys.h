@@ -6,10 +6,13 @@
 // NumLock, ScrollLock), since X matches a grab's modifier state exactly. The
 // connection's file descriptor is waited on together with SDL's; pending
 // presses are read without blocking. Limits: MAX_HOT_KEYS combinations; one
-// screen (the default root). Depends on Xlib; nothing here touches SDL.
+// screen (the default root). Depends on Xlib and the host contract's grab
+// results; nothing here touches SDL.
 #pragma once
 
 #include <cstddef>
+
+#include "host/host.h"
 
 constexpr size_t MAX_HOT_KEYS = 32;
 
@@ -20,9 +23,10 @@ void HotKeysClose();
 // The connection's file descriptor, -1 when not open.
 int HotKeysFd();
 // Grabs modifiers (MOD_ALT, MOD_CONTROL, MOD_SHIFT, MOD_WIN) + virtualKey.
-// False when not open, the key has no key code on this keyboard, the
-// combination is already ours, the table is full, or another client holds it.
-bool HotKeysGrab(unsigned modifiers, unsigned virtualKey);
+// HOST_GRAB_TAKEN when another client holds it (or it is ours already);
+// HOST_GRAB_UNAVAILABLE when not open, the key has no key code on this
+// keyboard or the table is full.
+HostGrab HotKeysGrab(unsigned modifiers, unsigned virtualKey);
 void HotKeysRelease(unsigned modifiers, unsigned virtualKey);
 // Reads what the connection has without blocking; true with the combination
 // of the next grabbed key press. Keyboard mapping changes renew the grabs.

@@ -367,12 +367,7 @@ void CopySelection(EditState* state) {
                        .substr(static_cast<size_t>(start), static_cast<size_t>(end - start))));
 }
 
-void Paste(HWND window, EditState* state) {
-  const Host* host = CurrentHost();
-  std::string utf8;
-  if (IsReadOnly(window) || !host || !host->getClipboardText || !host->getClipboardText(&utf8)) {
-    return;
-  }
+void InsertPasted(HWND window, EditState* state, const std::string& utf8) {
   // What the code page lacks becomes "?", as WideCharToMultiByte makes it.
   std::string text = Utf8ToCp1251(utf8, '?');
   // A single-line field takes the first line of what is pasted.
@@ -381,6 +376,74 @@ void Paste(HWND window, EditState* state) {
     text.resize(lineEnd);
   }
   ReplaceSelection(window, state, std::move(text));
+}
+
+void Paste(HWND window, EditState* state) {
+  const Host* host = CurrentHost();
+  std::string utf8;
+  if (IsReadOnly(window) || !host || !host->getClipboardText || !host->getClipboardText(&utf8)) {
+    return;
+  }
+  InsertPasted(window, state, utf8);
+}
+
+// X11's middle click: the desktop's selection goes in at the click point.
+// It is read before the caret moves, so a field can paste its own selection.
+void PastePrimaryAt(HWND window, EditState* state, LPARAM position) {
+  if (GetFocus() != window) {
+    SetFocus(window);
+    state = StateOf(window);
+    if (!state) {
+      return;
+    }
+  }
+  const Host* host = CurrentHost();
+  std::string utf8;
+  if (IsReadOnly(window) || !host || !host->getPrimaryText || !host->getPrimaryText(&utf8)) {
+    return;
+  }
+  state->caret = HitTest(window, state, GET_X_LPARAM(position));
+  state->anchor = state->caret;
+  InsertPasted(window, state, utf8);
+}
+
+// The field whose selection the desktop's selection (X11's PRIMARY) holds,
+// and that text, as last offered.
+struct PrimaryOffer {
+  HWND owner;
+  std::string text;  // CP1251
+};
+
+PrimaryOffer primary;
+
+// Offers a field's selection to the desktop when it changed, as X11 text
+// fields do; a field that loses its selection withdraws its own offer.
+void UpdatePrimary(HWND window, int oldStart, int oldEnd) {
+  EditState* state = StateOf(window);
+  if (!state) {
+    return;
+  }
+  const int start = SelectionStart(state);
+  const int end = SelectionEnd(state);
+  const std::string_view selected =
+      std::string_view(state->text)
+          .substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
+  bool changed = start != oldStart || end != oldEnd;
+  if (!changed && primary.owner == window && start != end) {
+    changed = selected != primary.text;  // the text under the same range changed
+  }
+  const Host* host = CurrentHost();
+  if (!changed || !host || !host->setPrimaryText) {
+    return;
+  }
+  if (start != end) {
+    primary.owner = window;
+    primary.text.assign(selected);
+    host->setPrimaryText(Cp1251ToUtf8(primary.text));
+  } else if (primary.owner == window) {
+    primary = PrimaryOffer{};
+    host->setPrimaryText(std::string());
+  }
 }
 
 bool IsWordChar(char c) {
@@ -836,9 +899,7 @@ LRESULT CreateState(HWND window, LPARAM createParams) {
   return TRUE;
 }
 
-}  // namespace
-
-LRESULT CALLBACK EditWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT EditMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
     CreateState(window, lParam);
     NoteDialogChild(GetParent(window), window);
@@ -850,6 +911,9 @@ LRESULT CALLBACK EditWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
   }
   switch (message) {
     case WM_NCDESTROY:
+      if (primary.owner == window) {
+        primary.owner = nullptr;  // the text stays offered
+      }
       ForgetDialogChild(window);
       SetWindowLongPtrA(window, 0, 0);
       delete state;
@@ -922,6 +986,9 @@ LRESULT CALLBACK EditWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_CANCELMODE:
       EndDrag(window, state);
       return 0;
+    case WM_MBUTTONDOWN:
+      PastePrimaryAt(window, state, lParam);
+      return 0;
     case WM_SETTEXT:
       OnSetText(window, state, lParam);
       return TRUE;
@@ -982,4 +1049,17 @@ LRESULT CALLBACK EditWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     default:
       return DefWindowProcA(window, message, wParam, lParam);
   }
+}
+
+}  // namespace
+
+LRESULT CALLBACK EditWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  const EditState* before = StateOf(window);
+  const int oldStart = before ? SelectionStart(before) : 0;
+  const int oldEnd = before ? SelectionEnd(before) : 0;
+  LRESULT result = EditMessage(window, message, wParam, lParam);
+  if (before && message != WM_NCDESTROY) {
+    UpdatePrimary(window, oldStart, oldEnd);
+  }
+  return result;
 }
