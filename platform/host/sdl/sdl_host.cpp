@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <vector>
@@ -53,8 +54,9 @@ void SetHintDefaults() {
   // Windows.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   // On Wayland the application id names the desktop entry, whose icon and
-  // name the compositor then shows.
-  SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", DESKTOP_APP_ID);
+  // name the compositor then shows. SDL reads it from the environment, where
+  // a user's own setting stays.
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", DESKTOP_APP_ID, 0);
 }
 
 // SDL's X connection, for waiting on its descriptor together with ours.

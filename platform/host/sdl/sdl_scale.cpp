@@ -63,20 +63,28 @@ void FilterPosition(int device, double scale, int length, int* index, uint32_t* 
 
 void ReplicatePixels(const uint32_t* src, int width, int height, int srcStride, int factor,
                      uint32_t* dst, int deviceWidth, int deviceHeight, int dstStride) {
+  // Columns whose copies all fit take the loop without bounds checks.
+  const int whole = std::min(width, deviceWidth / factor);
   for (int y = 0; y < deviceHeight; y += factor) {
     const uint32_t* row =
         src + static_cast<ptrdiff_t>(std::min(y / factor, height - 1)) * srcStride;
     uint32_t* out = dst + static_cast<ptrdiff_t>(y) * dstStride;
-    int x = 0;
-    for (int column = 0; column < width && x < deviceWidth; ++column) {
-      const uint32_t pixel = row[column];
-      for (int copy = 0; copy < factor && x < deviceWidth; ++copy) {
-        out[x++] = pixel;
+    uint32_t* next = out;
+    if (factor == 2) {
+      for (int column = 0; column < whole; ++column) {
+        next[0] = next[1] = row[column];
+        next += 2;
+      }
+    } else {
+      for (int column = 0; column < whole; ++column) {
+        std::fill_n(next, factor, row[column]);
+        next += factor;
       }
     }
-    // Past the picture's right edge: its last column.
-    for (; x < deviceWidth; ++x) {
-      out[x] = row[width - 1];
+    // The device pixels left: part of a column, then past the picture's
+    // right edge its last column.
+    for (int x = whole * factor; x < deviceWidth; ++x) {
+      *next++ = row[std::min(x / factor, width - 1)];
     }
     for (int copy = 1; copy < factor && y + copy < deviceHeight; ++copy) {
       std::memcpy(out + static_cast<ptrdiff_t>(copy) * dstStride, out,
