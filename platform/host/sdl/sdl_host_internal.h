@@ -21,7 +21,9 @@ struct HostWindow {
   // server loses the window's contents they are shown again from there.
   int presentedWidth;
   int presentedHeight;
-  PixelScaler scaler;  // buffers for stretching on a scaled desktop
+  // Buffers for stretching on a scaled desktop. Kept last, with its own
+  // initialiser, so that brace-initialised windows need not name it.
+  PixelScaler scaler{};
 };
 
 struct SdlHostState {
