@@ -9,6 +9,7 @@ packages=(
   libfreetype-dev libfontconfig-dev libpng-dev fonts-dejavu-core
   libsdl2-dev libx11-dev
   xvfb xdotool imagemagick x11-utils xclip openbox fonts-urw-base35
+  dpkg-dev file desktop-file-utils appstream man-db groff-base
 )
 if [[ "${1:-}" == "--windows" ]]; then
   packages+=(g++-mingw-w64-x86-64 mingw-w64-tools binutils-mingw-w64-x86-64 wine wine64 fonts-wine locales)

@@ -4,8 +4,10 @@
 #      under Xvfb) in a release build;
 #   2. the same tests again under AddressSanitizer and UndefinedBehaviorSanitizer;
 #   3. a short libFuzzer run over the period text parser (Clang);
-#   4. the Windows build, cross-compiled, and its end-to-end check under Wine;
-#   5. a check that every C++ source is clang-formatted.
+#   4. the Windows build, cross-compiled, its .zip, and its end-to-end check
+#      under Wine;
+#   5. a check that every C++ source is clang-formatted;
+#   6. the Debian package, built from the release build, unpacked and checked.
 # Ends with one summary line: "all: N passed, M failed".
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -76,6 +78,7 @@ if git rev-parse --git-dir >/dev/null 2>&1; then
 fi
 
 build_and_test build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+check "Debian package: build, unpack, validate what it installs" bash tests/package/run.sh build
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export LSAN_OPTIONS=suppressions=$root/tools/lsan.supp:print_suppressions=0
@@ -99,6 +102,15 @@ if [[ -f cmake/mingw-w64-x86_64.cmake ]]; then
       -DCMAKE_BUILD_TYPE=Release >/dev/null && cmake --build build-win
   }
   check "Windows build" windows_build
+  # The .zip: Kadenzo.exe and the README at the top of one folder.
+  windows_zip() {
+    rm -rf build-win/package &&
+      (cd build-win && cpack -G ZIP -B package >/dev/null) &&
+      cmake -E tar tf build-win/package/Kadenzo-*-win64.zip | tee "$log_dir/zip.txt" &&
+      grep -qx 'Kadenzo-[^/]*/Kadenzo.exe' "$log_dir/zip.txt" &&
+      grep -qx 'Kadenzo-[^/]*/README.md' "$log_dir/zip.txt"
+  }
+  check "Windows .zip holds Kadenzo.exe and the README" windows_zip
   if [[ -x tests/wine/run.sh || -f tests/wine/run.sh ]]; then
     check "Windows executable end to end under Wine" bash tests/wine/run.sh build-win/Kadenzo.exe
   fi

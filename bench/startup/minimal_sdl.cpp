@@ -2,13 +2,16 @@
 // SDL2 program does to show a window of the same size with one frame in it,
 // then wait for the window to be closed.
 //
-//   kadenzo_minimal_sdl [--accelerated]
+//   kadenzo_minimal_sdl [--accelerated] [--scale F]
 // By default it shows its frame through the plain X11 framebuffer, as the SDL
 // host does; --accelerated leaves SDL its default (an OpenGL-backed window
-// surface where a GL driver is present). Depends on SDL2 only.
+// surface where a GL driver is present). --scale makes the window F times as
+// large, the size kadenzo's window has on a desktop scaled by F. Depends on
+// SDL2 only.
 #include <SDL2/SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -20,7 +23,18 @@ constexpr int HEIGHT = 335;
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool accelerated = argc > 1 && std::strcmp(argv[1], "--accelerated") == 0;
+  bool accelerated = false;
+  double scale = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--accelerated") == 0) {
+      accelerated = true;
+    } else if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc) {
+      scale = std::atof(argv[++i]);
+    }
+  }
+  if (scale < 1) {
+    scale = 1;
+  }
   if (!accelerated) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
@@ -29,7 +43,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   SDL_Window* window = SDL_CreateWindow("minimal", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        WIDTH, HEIGHT, SDL_WINDOW_RESIZABLE);
+                                        static_cast<int>(WIDTH * scale),
+                                        static_cast<int>(HEIGHT * scale), SDL_WINDOW_RESIZABLE);
   SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
   if (!surface) {
     std::fprintf(stderr, "kadenzo_minimal_sdl: %s\n", SDL_GetError());

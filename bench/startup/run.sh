@@ -1,8 +1,11 @@
 #!/bin/bash
 # Start-up, idle and memory figures of kadenzo against a minimal SDL2 program,
 # both in a private Xvfb (black background, no window manager).
-#   bench/startup/run.sh [build-dir] [idle-seconds] [start-ups]
+#   bench/startup/run.sh [build-dir] [idle-seconds] [start-ups] [xft-dpi]
 # Defaults: build, 30 s of idling, 11 start-ups (the median is reported).
+# With an Xft.dpi (192: a desktop at 200 %) kadenzo runs scaled, on a screen
+# large enough for its window; the minimal program is measured as before and
+# again with a window of the same scaled size (the fair yardstick for memory).
 # Prints the figures and their ratios; the targets are start-up within 1.5x
 # of the minimal program, idle processor use under 0.5 %, and peak memory
 # within 1.5x of the minimal program's plus the font kadenzo loads.
@@ -11,6 +14,7 @@ cd "$(dirname "$0")/../.."
 build=${1:-build}
 idle=${2:-30}
 runs=${3:-11}
+dpi=${4:-}
 
 watch=$build/bench/startup/kadenzo_frame_watch
 minimal=$build/bench/startup/kadenzo_minimal_sdl
@@ -33,7 +37,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -br -nolisten tcp -noreset 3>"$work/display" \
+screen=1280x1024x24
+[[ -n "$dpi" ]] && screen=2560x1600x24
+Xvfb -displayfd 3 -screen 0 "$screen" -br -nolisten tcp -noreset 3>"$work/display" \
   2>"$work/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 1 100); do
@@ -42,7 +48,10 @@ for _ in $(seq 1 100); do
 done
 [[ -s "$work/display" ]] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$work/display")"
-unset WAYLAND_DISPLAY
+unset WAYLAND_DISPLAY KADENZO_SCALE
+if [[ -n "$dpi" ]]; then
+  xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$(printf 'Xft.dpi:\t%s' "$dpi")"
+fi
 
 field() { sed -E "s/.*$1=([-0-9.]+).*/\1/" <<<"$2"; }
 
@@ -60,7 +69,7 @@ startup_medians() {
     "$(printf '%s\n' "${cpus[@]}" | sort -n | sed -n "${middle}p")"
 }
 
-echo "display $DISPLAY, $runs start-ups each, $idle s idle"
+echo "display $DISPLAY, $runs start-ups each, $idle s idle${dpi:+, Xft.dpi $dpi}"
 # One start each first, so that both find their libraries in the page cache.
 "$watch" 0 "$minimal" >/dev/null
 "$watch" 0 "$kadenzo" >/dev/null
@@ -70,6 +79,11 @@ read -r min_acc_start min_acc_cpu <<<"$(startup_medians "$minimal" --accelerated
 read -r kz_start kz_cpu <<<"$(startup_medians "$kadenzo")"
 min_idle=$("$watch" "$idle" "$minimal")
 kz_idle=$("$watch" "$idle" "$kadenzo")
+if [[ -n "$dpi" ]]; then
+  factor=$(awk -v dpi="$dpi" 'BEGIN { print dpi / 96 }')
+  read -r min_scaled_start min_scaled_cpu <<<"$(startup_medians "$minimal" --scale "$factor")"
+  min_scaled_rss=$(field peak_rss_kb "$("$watch" 1 "$minimal" --scale "$factor")")
+fi
 
 font=$(fc-match -f '%{file}' 'DejaVu Sans:weight=regular' 2>/dev/null || true)
 font_kb=0
@@ -89,3 +103,9 @@ awk -v ms="$min_start" -v mas="$min_acc_start" -v ks="$kz_start" \
   printf "  main thread exactly:  minimal %.2f ms (%.4f%%), kadenzo %.2f ms (%.4f%%)\n", mt, mt / (idle * 10), kt, kt / (idle * 10)
   printf "peak RSS:              minimal %d KiB, kadenzo %d KiB, font %s %d KiB: %.2fx of minimal + font (target 1.5x)\n", mr, kr, font, fk, kr / (mr + fk)
 }'
+if [[ -n "$dpi" ]]; then
+  awk -v s="$min_scaled_start" -v c="$min_scaled_cpu" -v r="$min_scaled_rss" -v ks="$kz_start" \
+    -v kc="$kz_cpu" -v kr="$(field peak_rss_kb "$kz_idle")" -v fk="$font_kb" -v f="$factor" 'BEGIN {
+    printf "against a minimal window of the same size (x%s): first frame %.1f ms: %.2fx, processor %.1f ms: %.2fx, peak RSS %d KiB: %.2fx of minimal + font\n", f, s, ks / s, c, kc / c, r, kr / (r + fk)
+  }'
+fi

@@ -7,10 +7,15 @@
 # (xmessage) has the keyboard, that Ctrl+F2 opens "Отладочная информация" and
 # Enter closes it, that F1 hands the web address to the opener (a stand-in
 # xdg-open first on PATH) and that Esc ends the program with exit code 0.
+# With a second argument, an Xft.dpi (144, 192), the desktop is scaled: the
+# window must be larger by dpi/96, clicks at scaled positions must reach the
+# fields under them, the curves must appear, at an integer factor every pixel
+# must be a sharp block, and Esc must end the program with exit code 0.
 # Exits 77 (skipped) when Xvfb, xdotool or ImageMagick is missing. Ends only
 # the processes it started, by their ids.
 set -u
-kadenzo=${1:?usage: run.sh <path-to-kadenzo>}
+kadenzo=${1:?usage: run.sh <path-to-kadenzo> [xft-dpi]}
+dpi=${2:-}
 kadenzo=$(realpath "$kadenzo")
 
 for tool in Xvfb xdotool import convert; do
@@ -61,7 +66,10 @@ fatal() {
   exit 1
 }
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" \
+# A scaled desktop is a large screen: the window must fit on it whole.
+screen=1280x1024x24
+[[ -n "$dpi" ]] && screen=2560x1600x24
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$work/display" \
   2>"$work/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 1 100); do
@@ -70,7 +78,12 @@ for _ in $(seq 1 100); do
 done
 [[ -s "$work/display" ]] || fatal "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(head -n1 "$work/display")"
-unset WAYLAND_DISPLAY
+unset WAYLAND_DISPLAY KADENZO_SCALE
+if [[ -n "$dpi" ]]; then
+  # What a desktop set to a scale puts into the root window's resources.
+  xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$(printf 'Xft.dpi:\t%s' "$dpi")" ||
+    fatal "cannot set Xft.dpi on the display"
+fi
 
 # The stand-in opener: records the address it was given.
 mkdir -p "$work/bin"
@@ -108,6 +121,7 @@ eval "$(xdotool getwindowgeometry --shell "$win")"
 win_width=$WIDTH
 win_height=$HEIGHT
 echo "main window $win: ${win_width}x${win_height}"
+
 
 # The chart's client area: the dialog puts the chart at (204, 24) with 10 and
 # 7 pixels to the right and bottom edges, inside a one-pixel sunken edge.
@@ -171,6 +185,72 @@ shot_until_curves() {
     sleep 0.3
   done
 }
+
+# Esc ends the program with exit code 0; then the verdict.
+finish() {
+  xdotool key Escape
+  # Ended means gone or a zombie waiting for us.
+  kadenzo_ended() {
+    local state
+    state=$(sed 's/.*) //' "/proc/$kadenzo_pid/stat" 2>/dev/null | cut -d' ' -f1)
+    [[ -z $state || $state == Z ]]
+  }
+  if wait_for 10 kadenzo_ended; then
+    wait "$kadenzo_pid"
+    status=$?
+    kadenzo_pid=
+    [[ $status -eq 0 ]] || fail "kadenzo exited with code $status after Esc"
+  else
+    fail "Esc did not end kadenzo within 10 s"
+  fi
+
+  if [[ -s "$work/kadenzo.out" ]]; then
+    echo "kadenzo wrote:"
+    cat "$work/kadenzo.out"
+  fi
+  if ((failures > 0)); then
+    KEEP_SHOTS=1
+    exit 1
+  fi
+  echo "PASS"
+  exit 0
+}
+
+# --- a scaled desktop -----------------------------------------------------
+# Device pixels for a layer length, as the host cuts them.
+device() { awk -v n="$1" -v dpi="$dpi" 'BEGIN { printf "%d", int(n * dpi / 96 + 1e-9) }'; }
+
+if [[ -n "$dpi" ]]; then
+  [[ $win_width -eq $(device 657) && $win_height -eq $(device 335) ]] ||
+    fail "at Xft.dpi $dpi the window is ${win_width}x${win_height}, not $(device 657)x$(device 335)"
+  # The chart's inside, a few device pixels in from its edges.
+  chart_x=$(device 207)
+  chart_y=$(device 27)
+  chart_w=$((win_width - chart_x - $(device 13)))
+  chart_h=$((win_height - chart_y - $(device 86)))
+  xdotool windowfocus --sync "$win"
+  sleep 1.5
+  read -r birth_day birth_month birth_year <<<"$(date -d '100 days ago' '+%-d %-m %Y')"
+  # The birth day field has the focus; the month and year fields are reached
+  # by clicks at the middle of each, (150, 68) and (150, 92) in layer pixels.
+  xdotool type --delay 40 "$birth_day"
+  xdotool mousemove --window "$win" "$(device 150)" "$(device 68)" click 1
+  xdotool type --delay 40 "$birth_month"
+  xdotool mousemove --window "$win" "$(device 150)" "$(device 92)" click 1
+  xdotool type --delay 40 "$birth_year"
+  shot_until_curves scaled 50 10 ||
+    fail "at Xft.dpi $dpi, typing $birth_day.$birth_month.$birth_year with clicks between the fields shows no curves"
+  if ((dpi % 96 == 0)); then
+    # Sharp: every block of factor x factor pixels is one colour.
+    factor=$((dpi / 96))
+    convert "$work/scaled.png" -sample "$((100 / factor))%" -sample "$((100 * factor))%" \
+      "$work/resampled.png"
+    blurred=$(compare -metric AE "$work/scaled.png" "$work/resampled.png" null: 2>&1)
+    echo "pixels that are not part of a sharp ${factor}x${factor} block: $blurred"
+    [[ $blurred == 0 ]] || fail "at Xft.dpi $dpi, $blurred pixels are not sharp ${factor}x${factor} blocks"
+  fi
+  finish
+fi
 
 # --- the birth date: curves appear --------------------------------------
 xdotool windowfocus --sync "$win"
@@ -253,30 +333,4 @@ if wait_for 5 test -s "$work/opened"; then
 else
   fail "F1 handed no address to xdg-open"
 fi
-
-# --- Esc ends the program with exit code 0 -------------------------------
-xdotool key Escape
-# Ended means gone or a zombie waiting for us.
-kadenzo_ended() {
-  local state
-  state=$(sed 's/.*) //' "/proc/$kadenzo_pid/stat" 2>/dev/null | cut -d' ' -f1)
-  [[ -z $state || $state == Z ]]
-}
-if wait_for 10 kadenzo_ended; then
-  wait "$kadenzo_pid"
-  status=$?
-  kadenzo_pid=
-  [[ $status -eq 0 ]] || fail "kadenzo exited with code $status after Esc"
-else
-  fail "Esc did not end kadenzo within 10 s"
-fi
-
-if [[ -s "$work/kadenzo.out" ]]; then
-  echo "kadenzo wrote:"
-  cat "$work/kadenzo.out"
-fi
-if ((failures > 0)); then
-  KEEP_SHOTS=1
-  exit 1
-fi
-echo "PASS"
+finish

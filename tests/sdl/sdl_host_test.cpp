@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -773,6 +774,191 @@ TEST_F(SdlHostTest, LocalTimeIsTheSystemsLocalTime) {
   EXPECT_EQ(time.wDay, local.tm_mday);
   EXPECT_EQ(time.wDayOfWeek, local.tm_wday);
   EXPECT_LT(time.wMilliseconds, 1000);
+}
+
+TEST_F(SdlHostTest, WindowsCarryTheProgramsIconAndClass) {
+  HostWindow* window = ShownWindow(120, 80);
+  ASSERT_NE(window, nullptr);
+  // _NET_WM_ICON: width, height, then ARGB pixels, one per long.
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  ASSERT_EQ(
+      XGetWindowProperty(probe, XWindowOf(window), XInternAtom(probe, "_NET_WM_ICON", False), 0,
+                         1 << 16, False, XA_CARDINAL, &type, &format, &count, &after, &data),
+      Success);
+  ASSERT_NE(data, nullptr);
+  const long* icon = reinterpret_cast<const long*>(data);
+  ASSERT_GE(count, 2u);
+  EXPECT_EQ(icon[0], 48);
+  EXPECT_EQ(icon[1], 48);
+  ASSERT_EQ(count, 2u + 48u * 48u);
+  // Opaque in the middle, transparent in the rounded corner, and in colour.
+  const auto pixel = [icon](int x, int y) {
+    return static_cast<uint32_t>(icon[2 + y * 48 + x]) & 0xFFFFFFFFu;
+  };
+  EXPECT_EQ(pixel(24, 24) >> 24, 0xFFu);
+  EXPECT_EQ(pixel(0, 0) >> 24, 0u);
+  int coloured = 0;
+  for (int y = 0; y < 48; ++y) {
+    for (int x = 0; x < 48; ++x) {
+      const uint32_t p = pixel(x, y);
+      const int red = (p >> 16) & 0xFF;
+      const int green = (p >> 8) & 0xFF;
+      const int blue = p & 0xFF;
+      coloured += std::max({red, green, blue}) - std::min({red, green, blue}) > 128;
+    }
+  }
+  EXPECT_GT(coloured, 100);
+  XFree(data);
+
+  XClassHint hint = {};
+  ASSERT_TRUE(XGetClassHint(probe, XWindowOf(window), &hint));
+  EXPECT_STREQ(hint.res_name, "kadenzo");
+  EXPECT_STREQ(hint.res_class, KADENZO_WM_CLASS);
+  XFree(hint.res_name);
+  XFree(hint.res_class);
+}
+
+// Sets or, with nullptr, removes the root window's resource database, where
+// desktops put Xft.dpi. A connection reads it when it opens.
+void SetRootResources(const char* resources) {
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  const Window root = DefaultRootWindow(display);
+  if (resources) {
+    XChangeProperty(display, root, XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(resources),
+                    static_cast<int>(std::strlen(resources)));
+  } else {
+    XDeleteProperty(display, root, XA_RESOURCE_MANAGER);
+  }
+  XSync(display, False);
+  XCloseDisplay(display);
+}
+
+// A desktop at 200 %: Xft.dpi 192.
+class ScaledSdlHostTest : public SdlHostTest {
+ protected:
+  void SetUp() override {
+    unsetenv("KADENZO_SCALE");
+    SetRootResources("Xft.dpi:\t192\n");
+    SdlHostTest::SetUp();
+  }
+
+  void TearDown() override {
+    SdlHostTest::TearDown();
+    SetRootResources(nullptr);
+    unsetenv("KADENZO_SCALE");
+  }
+
+  void Restart() {
+    host->stop();
+    char error[256] = "";
+    ASSERT_TRUE(host->start(error, sizeof(error))) << error;
+  }
+
+  XWindowAttributes Attributes(HostWindow* window) {
+    XWindowAttributes attributes = {};
+    XGetWindowAttributes(probe, XWindowOf(window), &attributes);
+    return attributes;
+  }
+};
+
+// The layer's picture for the scaled tests: red left half, blue right half,
+// one green pixel at (10, 5).
+std::vector<uint32_t> HalvesPicture(int width, int height) {
+  std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      pixels[y * width + x] = x < width / 2 ? RED : BLUE;
+    }
+  }
+  pixels[5 * width + 10] = GREEN;
+  return pixels;
+}
+
+TEST_F(ScaledSdlHostTest, DoubleSizeWithSharpPixelsAndInputMappedBack) {
+  HostWindow* window = host->createWindow("scaled", 100, 60, true, nullptr);
+  ASSERT_NE(window, nullptr);
+  const std::vector<uint32_t> pixels = HalvesPicture(100, 60);
+  host->present(window, pixels.data(), 100, 60, 100);
+  const Window xwindow = XWindowOf(window);
+  EXPECT_EQ(Attributes(window).width, 200);
+  EXPECT_EQ(Attributes(window).height, 120);
+  // Each layer pixel is a 2 x 2 block, with no blending at the edges.
+  EXPECT_EQ(PixelAt(xwindow, 20, 10), GREEN);
+  EXPECT_EQ(PixelAt(xwindow, 21, 11), GREEN);
+  EXPECT_EQ(PixelAt(xwindow, 19, 10), RED);
+  EXPECT_EQ(PixelAt(xwindow, 22, 11), RED);
+  EXPECT_EQ(PixelAt(xwindow, 99, 119), RED);
+  EXPECT_EQ(PixelAt(xwindow, 100, 0), BLUE);
+  EXPECT_EQ(PixelAt(xwindow, 199, 119), BLUE);
+
+  // A click on the device pixel (41, 21) is on layer pixel (20, 10).
+  const std::string target = "xdotool mousemove --window " + std::to_string(xwindow);
+  ASSERT_EQ(RunCommand(target + " 41 21 click 1"), 0);
+  HostEvent event;
+  ASSERT_TRUE(WaitForKind(HOST_EVENT_MOUSE_DOWN, &event));
+  EXPECT_EQ(event.x, 20);
+  EXPECT_EQ(event.y, 10);
+  ASSERT_TRUE(WaitForKind(HOST_EVENT_MOUSE_UP, &event));
+  EXPECT_EQ(event.x, 20);
+
+  // The minimum size reaches the window manager in device pixels.
+  host->setMinimumClientSize(window, 50, 40);
+  SDL_PumpEvents();
+  XSizeHints hints = {};
+  long supplied = 0;
+  ASSERT_TRUE(XGetWMNormalHints(probe, xwindow, &hints, &supplied));
+  ASSERT_TRUE(hints.flags & PMinSize);
+  EXPECT_EQ(hints.min_width, 100);
+  EXPECT_EQ(hints.min_height, 80);
+
+  // A resize to an odd device size is a layer size that covers it all.
+  XResizeWindow(probe, xwindow, 301, 211);
+  XSync(probe, False);
+  ASSERT_TRUE(WaitForKind(HOST_EVENT_RESIZE, &event));
+  EXPECT_EQ(event.x, 151);
+  EXPECT_EQ(event.y, 106);
+  const std::vector<uint32_t> larger = HalvesPicture(151, 106);
+  host->present(window, larger.data(), 151, 106, 151);
+  EXPECT_EQ(PixelAt(xwindow, 300, 210), BLUE);
+  EXPECT_EQ(PixelAt(xwindow, 149, 210), RED);
+}
+
+TEST_F(ScaledSdlHostTest, FractionalFactorFiltersAndTheVariableOverrides) {
+  setenv("KADENZO_SCALE", "1.5", 1);
+  Restart();
+  HostWindow* window = host->createWindow("one and a half", 100, 60, true, nullptr);
+  ASSERT_NE(window, nullptr);
+  const std::vector<uint32_t> pixels = HalvesPicture(100, 60);
+  host->present(window, pixels.data(), 100, 60, 100);
+  EXPECT_EQ(Attributes(window).width, 150);
+  EXPECT_EQ(Attributes(window).height, 90);
+  const Window xwindow = XWindowOf(window);
+  EXPECT_EQ(PixelAt(xwindow, 10, 40), RED);
+  EXPECT_EQ(PixelAt(xwindow, 140, 40), BLUE);
+  // Where red meets blue the filter mixes them.
+  const uint32_t edge = PixelAt(xwindow, 75, 40);
+  EXPECT_GT(edge >> 16, 0x20u) << std::hex << edge;
+  EXPECT_GT(edge & 0xFF, 0x20u) << std::hex << edge;
+  const std::string target = "xdotool mousemove --window " + std::to_string(xwindow);
+  ASSERT_EQ(RunCommand(target + " 31 16 click 1"), 0);
+  HostEvent event;
+  ASSERT_TRUE(WaitForKind(HOST_EVENT_MOUSE_DOWN, &event));
+  EXPECT_EQ(event.x, 20);
+  EXPECT_EQ(event.y, 10);
+
+  // KADENZO_SCALE=1 takes the desktop's 200 % away.
+  setenv("KADENZO_SCALE", "1", 1);
+  Restart();
+  window = ShownWindow(100, 60);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(Attributes(window).width, 100);
+  EXPECT_EQ(Attributes(window).height, 60);
 }
 
 TEST(SdlHostStart, FailsWithOneLineWhenNoDisplayIsReachable) {

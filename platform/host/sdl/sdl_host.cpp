@@ -5,7 +5,9 @@
 // show the window again after the server lost its contents without waking the
 // layer. Global hot keys are X11 grabs (x11_hot_keys.cpp) when SDL runs on
 // X11; elsewhere grabHotKey fails and the layer matches key presses itself.
-// Waiting and event translation are in sdl_wait.cpp.
+// Waiting and event translation are in sdl_wait.cpp. On a scaled desktop the
+// windows are larger by the desktop's factor and the pixels are stretched on
+// the way to the surface (sdl_scale.cpp); the layer never sees device pixels.
 // Depends on SDL2 (video only) and, on X11, Xlib.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
@@ -16,8 +18,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 #include "sdl_host_internal.h"
+#include "sdl_icon.h"
 #include "x11_hot_keys.h"
 #include "x11_selection.h"
 #include "x11_window.h"
@@ -51,6 +55,10 @@ void SetHintDefaults() {
   // A click on an inactive window activates it and reaches the control, as on
   // Windows.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // On Wayland the application id names the desktop entry, whose icon and
+  // name the compositor then shows. SDL reads it from the environment, where
+  // a user's own setting stays.
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", DESKTOP_APP_ID, 0);
 }
 
 // SDL's X connection, for waiting on its descriptor together with ours.
@@ -142,6 +150,7 @@ bool Start(char* error, size_t errorSize) {
   sdlHost = SdlHostState{};
   sdlHost.started = true;
   sdlHost.x11 = driver && std::strcmp(driver, "x11") == 0;
+  sdlHost.scale = DesktopScale(sdlHost.x11);
   if (sdlHost.x11) {
     // Without a second connection the program still runs; hot keys then
     // act only while its window has the keyboard (grabHotKey fails).
@@ -173,8 +182,8 @@ HostWindow* CreateHostWindow(const char* title, int clientWidth, int clientHeigh
   if (!sdlHost.started) {
     return nullptr;
   }
-  const int width = std::max(1, clientWidth);
-  const int height = std::max(1, clientHeight);
+  const int width = std::max(1, DeviceLength(clientWidth, sdlHost.scale));
+  const int height = std::max(1, DeviceLength(clientHeight, sdlHost.scale));
   int x = 0;
   int y = 0;
   PlaceWindow(owner, width, height, &x, &y);
@@ -186,7 +195,10 @@ HostWindow* CreateHostWindow(const char* title, int clientWidth, int clientHeigh
   if (!sdlWindow) {
     return nullptr;
   }
-  HostWindow* window = new HostWindow{sdlWindow, owner, sdlHost.windows, false, false, 0, 0, false};
+  HostWindow* window = new HostWindow{};
+  window->window = sdlWindow;
+  window->owner = owner;
+  window->next = sdlHost.windows;
   sdlHost.windows = window;
   SDL_SetWindowData(sdlWindow, WINDOW_DATA_NAME, window);
   if (owner) {
@@ -195,6 +207,7 @@ HostWindow* CreateHostWindow(const char* title, int clientWidth, int clientHeigh
     SDL_SetWindowModalFor(sdlWindow, owner->window);
   }
   RememberX11Display(sdlWindow);
+  SetProgramIcon(sdlWindow);
   DecorateX11Window(sdlWindow, title ? title : "", resizable, owner != nullptr);
   return window;
 }
@@ -205,13 +218,14 @@ HostWindow* CreatePopupWindow(HostWindow* owner, int x, int y, int clientWidth, 
   if (!sdlHost.started || !owner) {
     return nullptr;
   }
-  const int width = std::max(1, clientWidth);
-  const int height = std::max(1, clientHeight);
+  // On a scaled desktop the layer's pixels are stretched: so is the menu.
+  const int width = std::max(1, DeviceLength(clientWidth, sdlHost.scale));
+  const int height = std::max(1, DeviceLength(clientHeight, sdlHost.scale));
   int ownerX = 0;
   int ownerY = 0;
   SDL_GetWindowPosition(owner->window, &ownerX, &ownerY);
-  int left = ownerX + x;
-  int top = ownerY + y;
+  int left = ownerX + DeviceLength(x, sdlHost.scale);
+  int top = ownerY + DeviceLength(y, sdlHost.scale);
   SDL_Rect bounds;
   const int display = SDL_GetWindowDisplayIndex(owner->window);
   if (display >= 0 && SDL_GetDisplayBounds(display, &bounds) == 0) {
@@ -225,7 +239,11 @@ HostWindow* CreatePopupWindow(HostWindow* owner, int x, int y, int clientWidth, 
   if (!sdlWindow) {
     return nullptr;
   }
-  HostWindow* window = new HostWindow{sdlWindow, owner, sdlHost.windows, false, true, 0, 0, false};
+  HostWindow* window = new HostWindow{};
+  window->window = sdlWindow;
+  window->owner = owner;
+  window->next = sdlHost.windows;
+  window->popup = true;
   sdlHost.windows = window;
   SDL_SetWindowData(sdlWindow, WINDOW_DATA_NAME, window);
   return window;
@@ -285,7 +303,23 @@ void ActivateHostWindow(HostWindow* window) {
 
 void SetMinimumClientSize(HostWindow* window, int width, int height) {
   if (window) {
-    SDL_SetWindowMinimumSize(window->window, std::max(1, width), std::max(1, height));
+    SDL_SetWindowMinimumSize(window->window, std::max(1, DeviceLength(width, sdlHost.scale)),
+                             std::max(1, DeviceLength(height, sdlHost.scale)));
+  }
+}
+
+// Fills what the picture does not cover with the dialog face.
+void FillGap(SDL_Surface* surface, int coveredWidth, int coveredHeight) {
+  const Uint32 gap = SDL_MapRGB(surface->format, GAP_RED, GAP_GREEN, GAP_BLUE);
+  coveredWidth = std::max(0, coveredWidth);
+  coveredHeight = std::max(0, coveredHeight);
+  if (coveredWidth < surface->w) {
+    const SDL_Rect right = {coveredWidth, 0, surface->w - coveredWidth, surface->h};
+    SDL_FillRect(surface, &right, gap);
+  }
+  if (coveredHeight < surface->h) {
+    const SDL_Rect bottom = {0, coveredHeight, surface->w, surface->h - coveredHeight};
+    SDL_FillRect(surface, &bottom, gap);
   }
 }
 
@@ -298,17 +332,42 @@ void CopyPixels(SDL_Surface* surface, const uint32_t* pixels, int width, int hei
                       stridePixels * static_cast<int>(sizeof(uint32_t)), surface->format->format,
                       surface->pixels, surface->pitch);
   }
-  const Uint32 gap = SDL_MapRGB(surface->format, GAP_RED, GAP_GREEN, GAP_BLUE);
-  if (copyWidth < surface->w) {
-    const SDL_Rect right = {std::max(0, copyWidth), 0, surface->w - std::max(0, copyWidth),
-                            surface->h};
-    SDL_FillRect(surface, &right, gap);
+  FillGap(surface, copyWidth, copyHeight);
+}
+
+// How many device pixels of a surface side the picture covers: all of them
+// when the picture is as large as the window in layer pixels, which the
+// rounding of the device size may leave a fraction short.
+int CoveredLength(int pictureLength, int surfaceLength, double scale) {
+  if (pictureLength >= LayerLength(surfaceLength, scale)) {
+    return surfaceLength;
   }
-  if (copyHeight < surface->h) {
-    const SDL_Rect bottom = {0, std::max(0, copyHeight), surface->w,
-                             surface->h - std::max(0, copyHeight)};
-    SDL_FillRect(surface, &bottom, gap);
+  return std::min(surfaceLength, DeviceLength(pictureLength, scale));
+}
+
+// Stretches the picture into the surface; straight in when the surface holds
+// 0x00RRGGBB pixels as the layer does, else through the scaler's buffer.
+void ScaleIntoSurface(HostWindow* window, SDL_Surface* surface, const uint32_t* pixels, int width,
+                      int height, int stridePixels) {
+  const double scale = sdlHost.scale;
+  const int coveredWidth = width > 0 ? CoveredLength(width, surface->w, scale) : 0;
+  const int coveredHeight = height > 0 ? CoveredLength(height, surface->h, scale) : 0;
+  if (coveredWidth > 0 && coveredHeight > 0) {
+    if (surface->format->format == SDL_PIXELFORMAT_RGB888) {
+      ScalePixels(pixels, width, height, stridePixels, scale,
+                  static_cast<uint32_t*>(surface->pixels), coveredWidth, coveredHeight,
+                  surface->pitch / static_cast<int>(sizeof(uint32_t)), &window->scaler);
+    } else {
+      std::vector<uint32_t>& converted = window->scaler.converted;
+      converted.resize(static_cast<size_t>(coveredWidth) * static_cast<size_t>(coveredHeight));
+      ScalePixels(pixels, width, height, stridePixels, scale, converted.data(), coveredWidth,
+                  coveredHeight, coveredWidth, &window->scaler);
+      SDL_ConvertPixels(coveredWidth, coveredHeight, SDL_PIXELFORMAT_RGB888, converted.data(),
+                        coveredWidth * static_cast<int>(sizeof(uint32_t)), surface->format->format,
+                        surface->pixels, surface->pitch);
+    }
   }
+  FillGap(surface, coveredWidth, coveredHeight);
 }
 
 void Present(HostWindow* window, const uint32_t* pixels, int width, int height, int stridePixels) {
@@ -319,7 +378,11 @@ void Present(HostWindow* window, const uint32_t* pixels, int width, int height, 
   if (!surface) {
     return;
   }
-  CopyPixels(surface, pixels, width, height, stridePixels);
+  if (sdlHost.scale == 1) {
+    CopyPixels(surface, pixels, width, height, stridePixels);
+  } else {
+    ScaleIntoSurface(window, surface, pixels, width, height, stridePixels);
+  }
   window->presentedWidth = surface->w;
   window->presentedHeight = surface->h;
   if (!window->shown) {

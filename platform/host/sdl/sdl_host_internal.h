@@ -8,6 +8,7 @@
 #include <SDL2/SDL_video.h>
 
 #include "host/host.h"
+#include "sdl_scale.h"
 
 // A top-level window of the SDL host. Windows are kept in a list so that stop
 // can free whatever the layer left open.
@@ -24,11 +25,15 @@ struct HostWindow {
   // The layer activated the window before it was shown: it takes the
   // keyboard when it appears.
   bool activateOnShow;
+  // Buffers for stretching on a scaled desktop. Kept last, with its own
+  // initialiser, so that brace-initialised windows need not name it.
+  PixelScaler scaler{};
 };
 
 struct SdlHostState {
   bool started;
   bool x11;          // SDL's video driver is X11: wait on its connection and grab keys there
+  double scale;      // device pixels per layer pixel (sdl_scale.h), 1 on a desktop at 96 DPI
   void* x11Display;  // SDL's own X connection (Display*), known once a window exists
   HostWindow* windows;
   // SDL's modifier state as of the key event last taken from its queue: the

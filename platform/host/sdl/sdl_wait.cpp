@@ -7,7 +7,8 @@
 // second connection. Before blocking, SDL's queue is pumped and Xlib's
 // buffer checked, since Xlib may already have read events that no longer show
 // on the descriptor. Elsewhere SDL_WaitEventTimeout blocks by itself.
-// Events SDL delivers that the layer has no use for are dropped here.
+// Events SDL delivers that the layer has no use for are dropped here. Mouse
+// positions and window sizes reach the layer in its own pixels, unscaled.
 #include <poll.h>
 
 #include <SDL2/SDL.h>
@@ -43,8 +44,8 @@ bool TranslateWindowEvent(const SDL_WindowEvent& sdl, HostEvent* event) {
   switch (sdl.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       *event = EmptyEvent(HOST_EVENT_RESIZE, window);
-      event->x = sdl.data1;
-      event->y = sdl.data2;
+      event->x = LayerLength(sdl.data1, sdlHost.scale);
+      event->y = LayerLength(sdl.data2, sdlHost.scale);
       return true;
     case SDL_WINDOWEVENT_EXPOSED:
       // The surface still holds the last picture: show it again unless a
@@ -104,8 +105,8 @@ bool TranslateButton(const SDL_MouseButtonEvent& sdl, HostEvent* event) {
   *event = EmptyEvent(sdl.type == SDL_MOUSEBUTTONDOWN ? HOST_EVENT_MOUSE_DOWN : HOST_EVENT_MOUSE_UP,
                       window);
   event->modifiers = ModifiersFromSdl(sdlHost.keyModifiers);
-  event->x = sdl.x;
-  event->y = sdl.y;
+  event->x = LayerCoordinate(sdl.x, sdlHost.scale);
+  event->y = LayerCoordinate(sdl.y, sdlHost.scale);
   event->button = sdl.button;
   return true;
 }
@@ -117,8 +118,8 @@ bool TranslateMotion(const SDL_MouseMotionEvent& sdl, HostEvent* event) {
   }
   *event = EmptyEvent(HOST_EVENT_MOUSE_MOVE, window);
   event->modifiers = ModifiersFromSdl(sdlHost.keyModifiers);
-  event->x = sdl.x;
-  event->y = sdl.y;
+  event->x = LayerCoordinate(sdl.x, sdlHost.scale);
+  event->y = LayerCoordinate(sdl.y, sdlHost.scale);
   // Bit n-1 for button n: left bit 0, middle bit 1, right bit 2.
   event->button =
       static_cast<int>(sdl.state & (SDL_BUTTON_LMASK | SDL_BUTTON_MMASK | SDL_BUTTON_RMASK));

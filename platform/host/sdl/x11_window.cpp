@@ -5,6 +5,8 @@
 // Motif window manager's documented protocol.
 #include "x11_window.h"
 
+#include "sdl_icon.h"
+
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -50,6 +52,13 @@ void SetDecorations(Display* display, Window window, bool resizable) {
   const Atom motif = XInternAtom(display, "_MOTIF_WM_HINTS", False);
   XChangeProperty(display, window, motif, motif, 32, PropModeReplace,
                   reinterpret_cast<unsigned char*>(hints), MWM_HINTS_LONGS);
+}
+
+// The class ties the window to the desktop entry (StartupWMClass), so task
+// bars group it under the entry's name and icon.
+void SetClass(Display* display, Window window) {
+  XClassHint hint = {const_cast<char*>(X11_INSTANCE_NAME), const_cast<char*>(X11_CLASS_NAME)};
+  XSetClassHint(display, window, &hint);
 }
 
 // An owned window is a dialog: window managers keep it off the task bar and
@@ -163,6 +172,7 @@ void DecorateX11Window(SDL_Window* window, const char* utf8Title, bool resizable
   }
   SetName(display, x11Window, utf8Title);
   SetDecorations(display, x11Window, resizable);
+  SetClass(display, x11Window);
   if (owned) {
     SetDialogType(display, x11Window);
   }

@@ -1,8 +1,9 @@
 // What SDL2 does not say about a top-level window on X11 and a Win32 dialog
 // shows: a title window managers can read from WM_NAME, no minimise or
-// maximise box, and for an owned window (a message box) the dialog type; and
-// activation the way a window manager honours it. Does nothing on other video
-// drivers. Depends on SDL2 and Xlib.
+// maximise box, and for an owned window (a message box) the dialog type; the
+// window class that ties it to the program's desktop entry; and activation
+// the way a window manager honours it. Does nothing on other video drivers.
+// Depends on SDL2 and Xlib.
 #pragma once
 
 #include <SDL2/SDL_video.h>
