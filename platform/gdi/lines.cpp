@@ -19,9 +19,30 @@
 
 namespace {
 
-constexpr unsigned DOT_PATTERN = 0x5555u;   // on, off, ... (16 steps, bit i = step i)
-constexpr unsigned DASH_PATTERN = 0x3f3fu;  // six on, two off
-constexpr int PATTERN_LENGTH = 16;
+// Cosmetic styles in Windows NT's steps of three pixels, as 24-step masks
+// (bit i = step i, set = pen colour): PS_DOT 3 on, 3 off; PS_DASH 18 on, 6
+// off; PS_DASHDOT 9, 6, 3, 6; PS_DASHDOTDOT 9, 3, 3, 3, 3, 3.
+constexpr int PATTERN_LENGTH = 24;
+constexpr unsigned SOLID_PATTERN = (1u << PATTERN_LENGTH) - 1;
+constexpr unsigned DOT_PATTERN = 0x1c71c7u;
+constexpr unsigned DASH_PATTERN = 0x03ffffu;
+constexpr unsigned DASHDOT_PATTERN = 0x0381ffu;
+constexpr unsigned DASHDOTDOT_PATTERN = 0x1c71ffu;
+
+unsigned StylePattern(int style) {
+  switch (style) {
+    case PS_DOT:
+      return DOT_PATTERN;
+    case PS_DASH:
+      return DASH_PATTERN;
+    case PS_DASHDOT:
+      return DASHDOT_PATTERN;
+    case PS_DASHDOTDOT:
+      return DASHDOTDOT_PATTERN;
+    default:
+      return SOLID_PATTERN;
+  }
+}
 
 bool InRange(int64_t v) {
   return v >= -GDI_MAX_COORD && v <= GDI_MAX_COORD;
@@ -39,9 +60,10 @@ int64_t CeilDiv(int64_t a, int64_t b) {
   return -FloorDiv(-a, b);
 }
 
-// The step range [lo, hi] whose minor offset q(i) = floor((2 i amin + amaj) /
-// (2 amaj)) lies in [qLo, qHi]; q never decreases as i grows.
-void MinorRange(int64_t amaj, int64_t amin, int64_t qLo, int64_t qHi, int64_t* lo, int64_t* hi) {
+// The step range [lo, hi] whose minor offset q(i) = floor((2 i amin + amaj -
+// bias) / (2 amaj)) lies in [qLo, qHi]; q never decreases as i grows.
+void MinorRange(int64_t amaj, int64_t amin, int64_t bias, int64_t qLo, int64_t qHi, int64_t* lo,
+                int64_t* hi) {
   if (amin == 0) {
     if (qLo > 0 || qHi < 0) {
       *lo = 1;
@@ -49,10 +71,10 @@ void MinorRange(int64_t amaj, int64_t amin, int64_t qLo, int64_t qHi, int64_t* l
     }
     return;
   }
-  // q(i) >= qLo  <=>  2 i amin >= 2 amaj qLo - amaj
-  int64_t first = CeilDiv(2 * amaj * qLo - amaj, 2 * amin);
-  // q(i) <= qHi  <=>  2 i amin < 2 amaj (qHi + 1) - amaj
-  int64_t last = CeilDiv(2 * amaj * (qHi + 1) - amaj, 2 * amin) - 1;
+  // q(i) >= qLo  <=>  2 i amin >= 2 amaj qLo - amaj + bias
+  int64_t first = CeilDiv(2 * amaj * qLo - amaj + bias, 2 * amin);
+  // q(i) <= qHi  <=>  2 i amin < 2 amaj (qHi + 1) - amaj + bias
+  int64_t last = CeilDiv(2 * amaj * (qHi + 1) - amaj + bias, 2 * amin) - 1;
   *lo = std::max(*lo, first);
   *hi = std::min(*hi, last);
 }
@@ -69,12 +91,15 @@ void MajorRange(int64_t base, int step, int64_t clipLo, int64_t clipHi, int64_t*
 }
 
 // A digital line from (x0,y0) to (x1,y1): step i moves one pixel along the
-// major axis, and the minor axis follows q(i) = floor((2 i amin + amaj) /
-// (2 amaj)), the ideal line rounded to the nearest pixel.
+// major axis, and the minor axis follows the ideal line rounded to the nearest
+// pixel, q(i) = floor((2 i amin + amaj - bias) / (2 amaj)). Where the ideal
+// line passes exactly between two pixels, Windows takes the upper or the left
+// one whichever way the line runs: bias is 1 when the minor axis grows.
 struct LineWalk {
   bool xMajor;
   int64_t amaj;
   int64_t amin;
+  int64_t bias;
   int majorStep;
   int minorStep;
   int64_t majorBase;
@@ -94,6 +119,7 @@ LineWalk MakeWalk(int x0, int y0, int x1, int y1) {
   int sy = dy < 0 ? -1 : 1;
   w.majorStep = w.xMajor ? sx : sy;
   w.minorStep = w.xMajor ? sy : sx;
+  w.bias = w.minorStep > 0 && w.amin > 0 ? 1 : 0;
   w.majorBase = w.xMajor ? x0 : y0;
   w.minorBase = w.xMajor ? y0 : x0;
   return w;
@@ -128,7 +154,7 @@ void ClipSteps(const LineWalk& w, int64_t left, int64_t top, int64_t right, int6
     }
     return;
   }
-  MinorRange(w.amaj, w.amin, qLo, qHi, lo, hi);
+  MinorRange(w.amaj, w.amin, w.bias, qLo, qHi, lo, hi);
 }
 
 // Walks steps lo..hi, calling visit(x, y) for each, with an exact remainder
@@ -136,7 +162,7 @@ void ClipSteps(const LineWalk& w, int64_t left, int64_t top, int64_t right, int6
 template <typename Visit>
 void WalkSteps(const LineWalk& w, int64_t lo, int64_t hi, Visit&& visit) {
   int64_t twoMaj = 2 * (w.amaj > 0 ? w.amaj : 1);
-  int64_t num = 2 * lo * w.amin + w.amaj;
+  int64_t num = 2 * lo * w.amin + w.amaj - w.bias;
   int64_t q = lo == 0 ? 0 : num / twoMaj;
   int64_t rem = lo == 0 ? num : num % twoMaj;
   int64_t major = w.majorBase + w.majorStep * lo;
@@ -165,8 +191,8 @@ void CosmeticLine(GdiDc* dc, int x0, int y0, int x1, int y1, const GdiPen& pen) 
   if (lo > hi) {
     return;
   }
-  unsigned pattern = pen.style == PS_DOT ? DOT_PATTERN : pen.style == PS_DASH ? DASH_PATTERN : ~0u;
-  bool fillGaps = pattern != ~0u && dc->state.bkMode == OPAQUE;
+  unsigned pattern = StylePattern(pen.style);
+  bool fillGaps = pattern != SOLID_PATTERN && dc->state.bkMode == OPAQUE;
   uint32_t bk = GdiPixelFromColour(dc->state.bkColour);
   uint32_t* pixels = dc->pixels;
   ptrdiff_t stride = dc->stride;
@@ -196,91 +222,181 @@ void CosmeticLine(GdiDc* dc, int x0, int y0, int x1, int y1, const GdiPen& pen) 
   });
 }
 
-// Pen widths whose round stamp is kept ready; wider ones are computed per
-// line.
-constexpr int STAMP_CACHE_WIDTHS = 16;
+// A wide solid pen draws each line as Windows does: the pen's round end,
+// centred on each end point, and between them the line's face, a
+// parallelogram whose four integer corners lie half the width away from the
+// two end points on either side. The face is filled by the polygon rule
+// (pixel centres inside, left and top edges included), so it covers
+// neither the round ends' far halves nor anything past the end points.
+//
+// The round end of width w covers the pixels (x, y) around the end point
+// with (2x + e)^2 + (2y + e)^2 <= CapLimit(w), e = 1 for even widths (whose
+// centre is half a pixel up and left of the end point) and 0 for odd ones.
+constexpr int CAP_LIMITS[] = {0, 0, 2, 4, 10, 20, 26, 40, 58, 72, 90, 116, 130, 160, 178, 212};
+constexpr int CAP_TABLE_WIDTHS = sizeof(CAP_LIMITS) / sizeof(CAP_LIMITS[0]);
 
-// The round pen's footprint: for each row offset dy in -reach..reach, the
-// pixels within half the width of the centre reach halfWidth[dy + reach]
-// columns either side.
-struct PenStamp {
-  int width;
-  int reach;
-  int halfWidth[2 * GDI_MAX_PEN_WIDTH + 1];
-};
-
-const PenStamp& StampFor(int width) {
-  static PenStamp cache[STAMP_CACHE_WIDTHS];
-  static PenStamp scratch;
-  PenStamp& stamp = width < STAMP_CACHE_WIDTHS ? cache[width] : scratch;
-  if (stamp.width == width) {
-    return stamp;
+// Windows' limits for widths 2 to 15 are taken as measured; beyond them a
+// circle a little inside the pen's width stands in (a few edge pixels of
+// each end may differ).
+int64_t CapLimit(int width) {
+  if (width < CAP_TABLE_WIDTHS) {
+    return CAP_LIMITS[width];
   }
-  double r = width / 2.0;
-  // Tolerance so that pixels exactly at the pen's edge count the same way
-  // whatever the rounding of the square root.
-  constexpr double EDGE = 1e-9;
-  stamp.width = width;
-  stamp.reach = static_cast<int>(std::floor(r + EDGE));
-  for (int dy = -stamp.reach; dy <= stamp.reach; ++dy) {
-    stamp.halfWidth[dy + stamp.reach] =
-        static_cast<int>(std::floor(std::sqrt(r * r - dy * dy) + EDGE));
-  }
-  return stamp;
+  return int64_t{width} * width - (2 * width) / 5;
 }
 
-// A wide solid pen: the pen's round footprint stamped at every pixel of the
-// digital line, end point included, so ends and joins come out round. Rows
-// collect the leftmost and rightmost stamped column first and are then
-// filled as spans, each row once.
+// The round end of one width: row dy (first .. first + rows - 1, relative
+// to the end point) covers columns left[i] .. right[i].
+struct PenCap {
+  int width;
+  int first;
+  int rows;
+  int left[GDI_MAX_PEN_WIDTH + 1];
+  int right[GDI_MAX_PEN_WIDTH + 1];
+};
+
+// Pen widths whose round end is kept ready; wider ones are computed per line.
+constexpr int CAP_CACHE_WIDTHS = 16;
+
+const PenCap& CapFor(int width) {
+  static PenCap cache[CAP_CACHE_WIDTHS];
+  static PenCap scratch;
+  PenCap& cap = width < CAP_CACHE_WIDTHS ? cache[width] : scratch;
+  if (cap.width == width) {
+    return cap;
+  }
+  const int64_t limit = CapLimit(width);
+  const int e = width % 2 == 0 ? 1 : 0;
+  cap.width = width;
+  cap.first = -(width / 2);
+  cap.rows = 0;
+  for (int dy = cap.first; dy < cap.first + width; ++dy) {
+    int64_t rest = limit - int64_t{2 * dy + e} * (2 * dy + e);
+    int reach = -1;  // the largest x >= 0 with (2x + e)^2 <= rest
+    while (reach + 1 <= width && int64_t{2 * (reach + 1) + e} * (2 * (reach + 1) + e) <= rest) {
+      ++reach;
+    }
+    cap.left[cap.rows] = reach < 0 ? 1 : -reach - e;
+    cap.right[cap.rows] = reach < 0 ? 0 : reach;
+    ++cap.rows;
+  }
+  return cap;
+}
+
+void FillSpan(GdiDc* dc, int64_t y, int64_t first, int64_t last, uint32_t pixel) {
+  const RECT& c = dc->state.clip;
+  if (y < c.top || y >= c.bottom) {
+    return;
+  }
+  first = std::max<int64_t>(first, c.left);
+  last = std::min<int64_t>(last, c.right - 1);
+  if (first <= last) {
+    std::fill_n(dc->pixels + y * dc->stride + first, last - first + 1, pixel);
+  }
+}
+
+void DrawCap(GdiDc* dc, int64_t x, int64_t y, const PenCap& cap, uint32_t pixel) {
+  const RECT& c = dc->state.clip;
+  int first = static_cast<int>(std::max<int64_t>(0, c.top - (y + cap.first)));
+  int last = static_cast<int>(std::min<int64_t>(cap.rows - 1, c.bottom - 1 - (y + cap.first)));
+  for (int i = first; i <= last; ++i) {
+    FillSpan(dc, y + cap.first + i, x + cap.left[i], x + cap.right[i], pixel);
+  }
+}
+
+// Where the edge from a to b crosses row y, rounded up (the first pixel
+// centre at or right of it); false when the edge does not cover the row,
+// each edge covering its rows from the upper end point on, not the lower.
+bool EdgeAtRow(int64_t ax, int64_t ay, int64_t bx, int64_t by, int64_t y, int64_t* x) {
+  if (ay == by) {
+    return false;
+  }
+  if (ay > by) {
+    std::swap(ax, bx);
+    std::swap(ay, by);
+  }
+  if (y < ay || y >= by) {
+    return false;
+  }
+  *x = CeilDiv(ax * (by - ay) + (y - ay) * (bx - ax), by - ay);
+  return true;
+}
+
+// One corner offset of the face: the exact offset rounded to the nearest
+// integer, half away from zero, after the corner on the right is moved half
+// a pixel further out, as Windows places them.
+POINT FaceCorner(double vx, double vy) {
+  double sx = vx > 0 ? 0.5 : 0.0;
+  double sy = vx > 0 ? (vy > 0 ? 0.5 : -0.5) : 0.0;
+  return POINT{static_cast<int>(std::round(vx + sx)), static_cast<int>(std::round(vy + sy))};
+}
+
+void DrawFace(GdiDc* dc, int64_t x0, int64_t y0, int64_t x1, int64_t y1, int width,
+              uint32_t pixel) {
+  const RECT& c = dc->state.clip;
+  int64_t dx = x1 - x0;
+  int64_t dy = y1 - y0;
+  if (dx == 0 && dy == 0) {
+    return;
+  }
+  if (dx == 0 || dy == 0) {
+    // Upright faces are rectangles from the lower end point up to, not
+    // including, the higher one.
+    int64_t low = -(width / 2);
+    int64_t left = dx == 0 ? x0 + low : std::min(x0, x1);
+    int64_t right = dx == 0 ? x0 + low + width - 1 : std::max(x0, x1) - 1;
+    int64_t top = dy == 0 ? y0 + low : std::min(y0, y1);
+    int64_t bottom = dy == 0 ? y0 + low + width - 1 : std::max(y0, y1) - 1;
+    for (int64_t y = std::max<int64_t>(top, c.top); y <= std::min<int64_t>(bottom, c.bottom - 1);
+         ++y) {
+      FillSpan(dc, y, left, right, pixel);
+    }
+    return;
+  }
+  double length = std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
+  double half = width / 2.0;
+  double nx = half * static_cast<double>(dy) / length;
+  double ny = -half * static_cast<double>(dx) / length;
+  POINT t = FaceCorner(nx, ny);
+  POINT b = FaceCorner(-nx, -ny);
+  const int64_t px[4] = {x0 + t.x, x1 + t.x, x1 + b.x, x0 + b.x};
+  const int64_t py[4] = {y0 + t.y, y1 + t.y, y1 + b.y, y0 + b.y};
+  int64_t top = std::max<int64_t>(*std::min_element(py, py + 4), c.top);
+  int64_t bottom = std::min<int64_t>(*std::max_element(py, py + 4), c.bottom);
+  for (int64_t y = top; y < bottom; ++y) {
+    int64_t lo = INT64_MAX;
+    int64_t hi = INT64_MIN;
+    for (int k = 0; k < 4; ++k) {
+      int64_t x;
+      if (EdgeAtRow(px[k], py[k], px[(k + 1) % 4], py[(k + 1) % 4], y, &x)) {
+        lo = std::min(lo, x);
+        hi = std::max(hi, x);
+      }
+    }
+    if (lo < hi) {
+      FillSpan(dc, y, lo, hi - 1, pixel);
+    }
+  }
+}
+
+// A wide solid pen's line: the face, and a round end at each end point, so
+// that lines drawn one after another join round.
 void WideLine(GdiDc* dc, int x0, int y0, int x1, int y1, const GdiPen& pen) {
   const RECT& c = dc->state.clip;
   if (GdiRectEmpty(c)) {
     return;
   }
-  const PenStamp& stamp = StampFor(pen.width);
-  const int reach = stamp.reach;
-  LineWalk w = MakeWalk(x0, y0, x1, y1);
-  int64_t lo = 0;
-  int64_t hi = w.amaj;
-  ClipSteps(w, int64_t{c.left} - reach, int64_t{c.top} - reach, int64_t{c.right} + reach,
-            int64_t{c.bottom} + reach, &lo, &hi);
-  if (lo > hi) {
+  const PenCap& cap = CapFor(pen.width);
+  // Everything lies within the pen's width of the line's bounding box.
+  int64_t reach = pen.width;
+  if (int64_t{std::max(x0, x1)} + reach < c.left || int64_t{std::min(x0, x1)} - reach >= c.right ||
+      int64_t{std::max(y0, y1)} + reach < c.top || int64_t{std::min(y0, y1)} - reach >= c.bottom) {
     return;
   }
-  int64_t rowTop = std::max<int64_t>(c.top, int64_t{std::min(y0, y1)} - reach);
-  int64_t rowBottom = std::min<int64_t>(c.bottom - 1, int64_t{std::max(y0, y1)} + reach);
-  if (rowTop > rowBottom) {
-    return;
-  }
-  // Bounded by the tallest clip seen, so it stops growing after the first
-  // paint of the largest surface.
-  static std::vector<int64_t> rowLeft;
-  static std::vector<int64_t> rowRight;
-  size_t rows = static_cast<size_t>(rowBottom - rowTop + 1);
-  if (rowLeft.size() < rows) {
-    rowLeft.resize(rows);
-    rowRight.resize(rows);
-  }
-  std::fill_n(rowLeft.begin(), rows, INT64_MAX);
-  std::fill_n(rowRight.begin(), rows, INT64_MIN);
-  WalkSteps(w, lo, hi, [&](int64_t, int64_t x, int64_t y) {
-    int64_t first = std::max<int64_t>(y - reach, rowTop);
-    int64_t last = std::min<int64_t>(y + reach, rowBottom);
-    for (int64_t row = first; row <= last; ++row) {
-      int half = stamp.halfWidth[row - y + reach];
-      size_t k = static_cast<size_t>(row - rowTop);
-      rowLeft[k] = std::min(rowLeft[k], x - half);
-      rowRight[k] = std::max(rowRight[k], x + half);
-    }
-  });
-  for (size_t k = 0; k < rows; ++k) {
-    int64_t first = std::max<int64_t>(rowLeft[k], c.left);
-    int64_t last = std::min<int64_t>(rowRight[k], c.right - 1);
-    if (first <= last) {
-      int64_t y = rowTop + static_cast<int64_t>(k);
-      std::fill_n(dc->pixels + y * dc->stride + first, last - first + 1, pen.pixel);
-    }
+  DrawFace(dc, x0, y0, x1, y1, pen.width, pen.pixel);
+  DrawCap(dc, x0, y0, cap, pen.pixel);
+  if (x1 != x0 || y1 != y0) {
+    DrawCap(dc, x1, y1, cap, pen.pixel);
   }
 }
 
@@ -363,12 +479,12 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     PenLine(dc, left, b, left, top);
     return TRUE;
   }
+  if (r == left && b == top) {
+    return TRUE;  // Windows draws nothing for a one-pixel rectangle
+  }
   if (r == left || b == top) {
     // A one-pixel-wide or -high rectangle: a single line that includes its end.
     PenLine(dc, left, top, r + (r == left ? 0 : 1), b + (b == top ? 0 : 1));
-    if (r == left && b == top) {
-      PenLine(dc, left, top, left + 1, top);
-    }
     return TRUE;
   }
   PenLine(dc, left, top, r, top);
