@@ -1,14 +1,15 @@
-// Lines: MoveToEx, LineTo and the outline of Rectangle.
+// Lines: MoveToEx, LineTo and the outline of Rectangle, pixel for pixel as
+// Windows draws them (checked against Wine's gdi32 by tests/wine/oracle/).
 //
 // Cosmetic pens (width 0 or 1, and every styled pen) draw a one-pixel line by
 // stepping along its major axis and leave out the end point, as Win32 does.
-// PS_DOT is one pixel on, one off; PS_DASH six on, two off; the pattern starts
-// afresh at each line's first pixel, and in OPAQUE mode the gaps take the
-// background colour. Clipping is computed up front, so a line far outside the
-// surface costs nothing. Wider PS_SOLID pens stamp a round footprint of the
-// pen's width at every pixel of the line, end point included: round ends, and
-// round joins where segments meet. Coordinates beyond GDI's 27-bit range draw
-// nothing. Depends on gdi_internal.h.
+// Styles come in Windows NT's steps of three pixels (PS_DOT 3 on, 3 off); the
+// pattern starts afresh at each line's first pixel, and in OPAQUE mode the
+// gaps take the background colour. Clipping is computed up front, so a line
+// far outside the surface costs nothing. Wider PS_SOLID pens draw a round end
+// on both end points and the line's face between them, clipped by what they
+// paint. Coordinates beyond GDI's 27-bit range draw nothing.
+// Depends on gdi_internal.h.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
