@@ -202,14 +202,15 @@ void CosmeticLine(GdiDc* dc, int x0, int y0, int x1, int y1, const GdiPen& pen) 
     // 1920x1080 it paints the grid in a third of the time the general walk
     // takes.
     ptrdiff_t step = w.majorStep * stride;
-    uint32_t* first = pixels + (w.majorBase + w.majorStep * lo) * stride + w.minorBase;
-    for (int64_t i = lo; i <= hi; ++i) {
-      uint32_t* p = first + (i - lo) * step;
-      if (pattern & (1u << (i % PATTERN_LENGTH))) {
+    uint32_t* p = pixels + (w.majorBase + w.majorStep * lo) * stride + w.minorBase;
+    int phase = static_cast<int>(lo % PATTERN_LENGTH);
+    for (int64_t i = lo; i <= hi; ++i, p += step) {
+      if (pattern & (1u << phase)) {
         *p = pen.pixel;
       } else if (fillGaps) {
         *p = bk;
       }
+      phase = phase == PATTERN_LENGTH - 1 ? 0 : phase + 1;
     }
     return;
   }
@@ -284,121 +285,334 @@ const PenCap& CapFor(int width) {
   return cap;
 }
 
-void FillSpan(GdiDc* dc, int64_t y, int64_t first, int64_t last, uint32_t pixel) {
-  const RECT& c = dc->state.clip;
-  if (y < c.top || y >= c.bottom) {
-    return;
-  }
-  first = std::max<int64_t>(first, c.left);
-  last = std::min<int64_t>(last, c.right - 1);
-  if (first <= last) {
-    std::fill_n(dc->pixels + y * dc->stride + first, last - first + 1, pixel);
-  }
-}
+// An edge of the face, walked down row by row without a division per row:
+// in each row y of top .. bottom - 1 it crosses x(y) = n(y) / den, and the
+// first pixel centre at or right of that is q + (r != 0), n(y) = q den + r,
+// 0 <= r < den. The edge covers its rows from the upper end point on, not
+// the lower.
+struct EdgeWalk {
+  int64_t top;
+  int64_t bottom;
+  int64_t den;
+  int64_t q;
+  int64_t r;
+  int64_t stepQ;
+  int64_t stepR;
+};
 
-void DrawCap(GdiDc* dc, int64_t x, int64_t y, const PenCap& cap, uint32_t pixel) {
-  const RECT& c = dc->state.clip;
-  int first = static_cast<int>(std::max<int64_t>(0, c.top - (y + cap.first)));
-  int last = static_cast<int>(std::min<int64_t>(cap.rows - 1, c.bottom - 1 - (y + cap.first)));
-  for (int i = first; i <= last; ++i) {
-    FillSpan(dc, y + cap.first + i, x + cap.left[i], x + cap.right[i], pixel);
-  }
-}
-
-// Where the edge from a to b crosses row y, rounded up (the first pixel
-// centre at or right of it); false when the edge does not cover the row,
-// each edge covering its rows from the upper end point on, not the lower.
-bool EdgeAtRow(int64_t ax, int64_t ay, int64_t bx, int64_t by, int64_t y, int64_t* x) {
-  if (ay == by) {
-    return false;
-  }
+EdgeWalk MakeEdge(int64_t ax, int64_t ay, int64_t bx, int64_t by) {
   if (ay > by) {
     std::swap(ax, bx);
     std::swap(ay, by);
   }
-  if (y < ay || y >= by) {
-    return false;
+  EdgeWalk e;
+  e.top = ay;
+  e.bottom = by;
+  e.den = by - ay;
+  e.q = ax;  // row ay: x = ax exactly
+  e.r = 0;
+  if (e.den == 0) {
+    e.stepQ = e.stepR = 0;
+    return e;  // a horizontal edge crosses no row
   }
-  *x = CeilDiv(ax * (by - ay) + (y - ay) * (bx - ax), by - ay);
-  return true;
+  // The faces of short lines, which the chart's curves are made of, have
+  // steep edges or ones a few columns long: their step is found by a few
+  // subtractions rather than a division.
+  constexpr int SHORT_STEPS = 8;
+  int64_t run = bx - ax;
+  int64_t q = 0;
+  int64_t r = run;
+  while (r >= e.den && q < SHORT_STEPS) {
+    r -= e.den;
+    ++q;
+  }
+  while (r < 0 && q > -SHORT_STEPS) {
+    r += e.den;
+    --q;
+  }
+  e.stepQ = r >= 0 && r < e.den ? q : FloorDiv(run, e.den);
+  e.stepR = run - e.stepQ * e.den;
+  return e;
+}
+
+// Moves the walk to row y (at or below its current row), once per face.
+void SkipTo(EdgeWalk* e, int64_t y) {
+  int64_t rows = y - e->top;
+  if (rows <= 0 || e->den == 0) {
+    return;
+  }
+  // n(y) = ax den + rows (bx - ax): split so that nothing overflows.
+  int64_t n = e->r + rows * e->stepR;
+  e->q += rows * e->stepQ + FloorDiv(n, e->den);
+  e->r = n - FloorDiv(n, e->den) * e->den;
+  e->top = y;
+}
+
+// The first pixel centre at or right of the edge in its current row, then
+// steps to the next row.
+int64_t NextX(EdgeWalk* e) {
+  int64_t x = e->q + (e->r != 0 ? 1 : 0);
+  e->q += e->stepQ;
+  e->r += e->stepR;
+  if (e->r >= e->den) {
+    e->r -= e->den;
+    ++e->q;
+  }
+  ++e->top;
+  return x;
 }
 
 // One corner offset of the face: the exact offset rounded to the nearest
 // integer, half away from zero, after the corner on the right is moved half
 // a pixel further out, as Windows places them.
+int RoundHalfAway(double v) {
+  return v >= 0 ? static_cast<int>(v + 0.5) : -static_cast<int>(0.5 - v);
+}
+
 POINT FaceCorner(double vx, double vy) {
   double sx = vx > 0 ? 0.5 : 0.0;
   double sy = vx > 0 ? (vy > 0 ? 0.5 : -0.5) : 0.0;
-  return POINT{static_cast<int>(std::round(vx + sx)), static_cast<int>(std::round(vy + sy))};
+  return POINT{RoundHalfAway(vx + sx), RoundHalfAway(vy + sy)};
 }
 
-void DrawFace(GdiDc* dc, int64_t x0, int64_t y0, int64_t x1, int64_t y1, int width,
-              uint32_t pixel) {
-  const RECT& c = dc->state.clip;
+// The face's two corner offsets for a line of the given run, rise and width.
+// A curve drawn one LineTo per column repeats the same few, so the last one
+// is kept.
+void FaceCorners(int64_t dx, int64_t dy, int width, POINT* t, POINT* b) {
+  static int64_t lastDx = 0;
+  static int64_t lastDy = 0;
+  static int lastWidth = 0;
+  static POINT lastT;
+  static POINT lastB;
+  if (dx != lastDx || dy != lastDy || width != lastWidth) {
+    double length = std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
+    double half = width / 2.0;
+    double nx = half * static_cast<double>(dy) / length;
+    double ny = -half * static_cast<double>(dx) / length;
+    lastT = FaceCorner(nx, ny);
+    lastB = FaceCorner(-nx, -ny);
+    lastDx = dx;
+    lastDy = dy;
+    lastWidth = width;
+  }
+  *t = lastT;
+  *b = lastB;
+}
+
+// The face of a wide line: rows top .. bottom - 1, each a span of columns.
+// An upright face is a rectangle from the lower end point up to, not
+// including, the higher one; any other is a parallelogram.
+struct LineFace {
+  bool upright;
+  int64_t top;
+  int64_t bottom;
+  int64_t left;  // upright faces: columns left .. right
+  int64_t right;
+  EdgeWalk edges[4];
+};
+
+LineFace MakeFace(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int width) {
+  LineFace f;
   int64_t dx = x1 - x0;
   int64_t dy = y1 - y0;
   if (dx == 0 && dy == 0) {
-    return;
+    f.upright = true;
+    f.top = f.bottom = y0;  // no rows
+    return f;
   }
   if (dx == 0 || dy == 0) {
-    // Upright faces are rectangles from the lower end point up to, not
-    // including, the higher one.
     int64_t low = -(width / 2);
-    int64_t left = dx == 0 ? x0 + low : std::min(x0, x1);
-    int64_t right = dx == 0 ? x0 + low + width - 1 : std::max(x0, x1) - 1;
-    int64_t top = dy == 0 ? y0 + low : std::min(y0, y1);
-    int64_t bottom = dy == 0 ? y0 + low + width - 1 : std::max(y0, y1) - 1;
-    for (int64_t y = std::max<int64_t>(top, c.top); y <= std::min<int64_t>(bottom, c.bottom - 1);
-         ++y) {
-      FillSpan(dc, y, left, right, pixel);
-    }
-    return;
+    f.upright = true;
+    f.left = dx == 0 ? x0 + low : std::min(x0, x1);
+    f.right = dx == 0 ? x0 + low + width - 1 : std::max(x0, x1) - 1;
+    f.top = dy == 0 ? y0 + low : std::min(y0, y1);
+    f.bottom = dy == 0 ? y0 + low + width : std::max(y0, y1);
+    return f;
   }
-  double length = std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
-  double half = width / 2.0;
-  double nx = half * static_cast<double>(dy) / length;
-  double ny = -half * static_cast<double>(dx) / length;
-  POINT t = FaceCorner(nx, ny);
-  POINT b = FaceCorner(-nx, -ny);
+  POINT t;
+  POINT b;
+  FaceCorners(dx, dy, width, &t, &b);
+  f.upright = false;
   const int64_t px[4] = {x0 + t.x, x1 + t.x, x1 + b.x, x0 + b.x};
   const int64_t py[4] = {y0 + t.y, y1 + t.y, y1 + b.y, y0 + b.y};
-  int64_t top = std::max<int64_t>(*std::min_element(py, py + 4), c.top);
-  int64_t bottom = std::min<int64_t>(*std::max_element(py, py + 4), c.bottom);
-  for (int64_t y = top; y < bottom; ++y) {
-    int64_t lo = INT64_MAX;
-    int64_t hi = INT64_MIN;
-    for (int k = 0; k < 4; ++k) {
-      int64_t x;
-      if (EdgeAtRow(px[k], py[k], px[(k + 1) % 4], py[(k + 1) % 4], y, &x)) {
-        lo = std::min(lo, x);
-        hi = std::max(hi, x);
-      }
+  for (int k = 0; k < 4; ++k) {
+    f.edges[k] = MakeEdge(px[k], py[k], px[(k + 1) % 4], py[(k + 1) % 4]);
+  }
+  f.top = *std::min_element(py, py + 4);
+  f.bottom = *std::max_element(py, py + 4);
+  return f;
+}
+
+// The face's columns first .. last in row y; false when it has none there.
+// Pixel centres inside count, and those on a left or top edge. Rows must be
+// asked for from the top down, each once.
+bool FaceSpan(LineFace* f, int64_t y, int64_t* first, int64_t* last) {
+  if (y < f->top || y >= f->bottom) {
+    return false;
+  }
+  if (f->upright) {
+    *first = f->left;
+    *last = f->right;
+    return true;
+  }
+  int64_t lo = INT64_MAX;
+  int64_t hi = INT64_MIN;
+  for (EdgeWalk& e : f->edges) {
+    if (e.den == 0 || y < e.top || y >= e.bottom) {
+      continue;
     }
-    if (lo < hi) {
-      FillSpan(dc, y, lo, hi - 1, pixel);
+    SkipTo(&e, y);
+    int64_t x = NextX(&e);
+    lo = std::min(lo, x);
+    hi = std::max(hi, x);
+  }
+  *first = lo;
+  *last = hi - 1;
+  return lo < hi;
+}
+
+// The round end's columns first .. last in row y, for an end point at
+// (cx, cy); false when it has none there.
+bool CapSpan(const PenCap& cap, int64_t cx, int64_t cy, int64_t y, int64_t* first, int64_t* last) {
+  int64_t i = y - (cy + cap.first);
+  if (i < 0 || i >= cap.rows || cap.left[i] > cap.right[i]) {
+    return false;
+  }
+  *first = cx + cap.left[i];
+  *last = cx + cap.right[i];
+  return true;
+}
+
+void FillRowSpan(GdiDc* dc, int64_t y, int64_t first, int64_t last, uint32_t pixel) {
+  first = std::max<int64_t>(first, dc->state.clip.left);
+  last = std::min<int64_t>(last, dc->state.clip.right - 1);
+  if (first <= last) {
+    std::fill_n(dc->pixels + y * dc->stride + first, last - first + 1, pixel);
+  }
+}
+
+// The spans of a wide line from (x0,y0) to (x1,y1) in rows top .. bottom - 1
+// (within the line's own rows): the face, and a round end at each end point,
+// so that lines drawn one after another join round. Each row is gathered into
+// one span where the parts touch; emit(y, first, last) receives it. An end
+// standing apart from the rest (only possible where the face is thinner than
+// a row) is emitted on its own.
+template <typename Emit>
+void WideSpans(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int width, int64_t top,
+               int64_t bottom, Emit&& emit) {
+  const PenCap& cap = CapFor(width);
+  LineFace face = MakeFace(x0, y0, x1, y1, width);
+  top = std::max<int64_t>(top, std::min<int64_t>(std::min(y0, y1) + cap.first, face.top));
+  bottom = std::min<int64_t>(
+      bottom, std::max<int64_t>(std::max(y0, y1) + cap.first + cap.rows, face.bottom));
+  for (int64_t y = top; y < bottom; ++y) {
+    int64_t first = 0;
+    int64_t last = -1;
+    bool any = FaceSpan(&face, y, &first, &last);
+    for (int end = 0; end < 2; ++end) {
+      int64_t a;
+      int64_t b;
+      if (!CapSpan(cap, end == 0 ? x0 : x1, end == 0 ? y0 : y1, y, &a, &b)) {
+        continue;
+      }
+      if (any && (a > last + 1 || b < first - 1)) {
+        emit(y, a, b);
+        continue;
+      }
+      first = any ? std::min(first, a) : a;
+      last = any ? std::max(last, b) : b;
+      any = true;
+    }
+    if (any) {
+      emit(y, first, last);
     }
   }
 }
 
-// A wide solid pen's line: the face, and a round end at each end point, so
-// that lines drawn one after another join round.
+// Short wide lines keep their spans: a curve drawn one LineTo per column
+// repeats a few shapes over and over. Lines up to SHAPE_MAX_RUN each way and
+// pens up to SHAPE_MAX_WIDTH are kept, in a fixed number of slots.
+constexpr int SHAPE_MAX_RUN = 32;
+constexpr int SHAPE_MAX_WIDTH = 15;
+constexpr int SHAPE_MAX_ROWS = SHAPE_MAX_RUN + SHAPE_MAX_WIDTH + 1;
+constexpr int SHAPE_SLOTS = 64;
+
+struct WideShape {
+  int dx;
+  int dy;
+  int width;  // 0: slot unused
+  int top;    // first row, relative to the start point
+  int rows;
+  bool single;  // one span per row; otherwise drawn without the shape
+  int16_t first[SHAPE_MAX_ROWS];
+  int16_t last[SHAPE_MAX_ROWS];
+};
+
+const WideShape& ShapeFor(int dx, int dy, int width) {
+  static WideShape slots[SHAPE_SLOTS];
+  unsigned hash = static_cast<unsigned>(dx * 73 + dy * 31 + width * 7);
+  WideShape& shape = slots[hash % SHAPE_SLOTS];
+  if (shape.width == width && shape.dx == dx && shape.dy == dy) {
+    return shape;
+  }
+  shape.dx = dx;
+  shape.dy = dy;
+  shape.width = width;
+  shape.top = INT32_MAX;
+  shape.rows = 0;
+  shape.single = true;
+  int64_t lastRow = INT64_MIN;
+  WideSpans(0, 0, dx, dy, width, INT64_MIN / 4, INT64_MAX / 4,
+            [&](int64_t y, int64_t first, int64_t last) {
+              if (shape.rows == 0) {
+                shape.top = static_cast<int>(y);
+              }
+              if (y == lastRow || y - shape.top >= SHAPE_MAX_ROWS) {
+                shape.single = false;
+                return;
+              }
+              for (int64_t gap = lastRow == INT64_MIN ? y : lastRow + 1; gap < y; ++gap) {
+                shape.first[gap - shape.top] = 1;  // an empty row
+                shape.last[gap - shape.top] = 0;
+              }
+              shape.first[y - shape.top] = static_cast<int16_t>(first);
+              shape.last[y - shape.top] = static_cast<int16_t>(last);
+              shape.rows = static_cast<int>(y - shape.top) + 1;
+              lastRow = y;
+            });
+  return shape;
+}
+
+// A wide solid pen's line, clipped to what the pen paints.
 void WideLine(GdiDc* dc, int x0, int y0, int x1, int y1, const GdiPen& pen) {
   const RECT& c = dc->state.clip;
   if (GdiRectEmpty(c)) {
     return;
   }
-  const PenCap& cap = CapFor(pen.width);
   // Everything lies within the pen's width of the line's bounding box.
   int64_t reach = pen.width;
   if (int64_t{std::max(x0, x1)} + reach < c.left || int64_t{std::min(x0, x1)} - reach >= c.right ||
       int64_t{std::max(y0, y1)} + reach < c.top || int64_t{std::min(y0, y1)} - reach >= c.bottom) {
     return;
   }
-  DrawFace(dc, x0, y0, x1, y1, pen.width, pen.pixel);
-  DrawCap(dc, x0, y0, cap, pen.pixel);
-  if (x1 != x0 || y1 != y0) {
-    DrawCap(dc, x1, y1, cap, pen.pixel);
+  int64_t dx = int64_t{x1} - x0;
+  int64_t dy = int64_t{y1} - y0;
+  if (std::llabs(dx) <= SHAPE_MAX_RUN && std::llabs(dy) <= SHAPE_MAX_RUN &&
+      pen.width <= SHAPE_MAX_WIDTH) {
+    const WideShape& shape = ShapeFor(static_cast<int>(dx), static_cast<int>(dy), pen.width);
+    if (shape.single) {
+      int64_t top = std::max<int64_t>(int64_t{y0} + shape.top, c.top);
+      int64_t bottom = std::min<int64_t>(int64_t{y0} + shape.top + shape.rows, c.bottom);
+      for (int64_t y = top; y < bottom; ++y) {
+        int64_t i = y - y0 - shape.top;
+        FillRowSpan(dc, y, x0 + shape.first[i], x0 + shape.last[i], pen.pixel);
+      }
+      return;
+    }
   }
+  WideSpans(
+      x0, y0, x1, y1, pen.width, c.top, c.bottom,
+      [&](int64_t y, int64_t first, int64_t last) { FillRowSpan(dc, y, first, last, pen.pixel); });
 }
 
 // Draws from the logical points (x0,y0) to (x1,y1) with the DC's pen.
