@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "test_surface.h"
 
@@ -291,6 +292,28 @@ TEST(LineTo, WidePenShapesMatchWindows) {
     }
     SelectObject(s.dc, old);
     DeleteObject(pen);
+  }
+}
+
+// A short wide line looks the same whichever lines were drawn before it.
+TEST(LineTo, WideLineShapeDoesNotDependOnTheLinesDrawnBefore) {
+  std::vector<std::vector<uint32_t>> forward;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int k = 0; k < 17 * 17; ++k) {
+      int i = pass == 0 ? k : 17 * 17 - 1 - k;
+      TestSurface s(40, 40);
+      HPEN pen = CreatePen(PS_SOLID, 3 + i % 3, RGB(255, 0, 0));
+      HGDIOBJ old = SelectObject(s.dc, pen);
+      MoveToEx(s.dc, 20, 20, nullptr);
+      LineTo(s.dc, 20 + i % 17 - 8, 20 + i / 17 - 8);
+      SelectObject(s.dc, old);
+      DeleteObject(pen);
+      if (pass == 0) {
+        forward.push_back(s.pixels);
+      } else {
+        ASSERT_EQ(s.pixels, forward[i]) << "line " << i % 17 - 8 << "," << i / 17 - 8;
+      }
+    }
   }
 }
 
