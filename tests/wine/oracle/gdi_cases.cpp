@@ -189,6 +189,18 @@ void DrawWideClipped(HDC dc, const GdiCase& c) {
   });
 }
 
+// Lines from far outside the surface: only what reaches in is drawn, and the
+// face and the ends stay where they would be unclipped.
+void DrawWideFar(HDC dc, const GdiCase& c) {
+  WithPen(dc, PS_SOLID, c.a, PEN_COLOUR, [&] {
+    Line(dc, -100000, 3, 100000, 9);
+    Line(dc, -10000000, 40, 10000000, 20);
+    Line(dc, 30, -10000000, 36, 10000000);
+    Line(dc, -1000, -900, 60, 40);
+    Line(dc, 50, 45, 2000000, 45);
+  });
+}
+
 void DrawRectangles(HDC dc, const GdiCase& c) {
   HBRUSH brush = CreateHatchBrush(HS_DIAGCROSS, BRUSH_COLOUR);
   HGDIOBJ previousBrush = SelectObject(dc, brush);
@@ -324,6 +336,8 @@ std::vector<GdiCase> MakeCases() {
     cases.push_back(Case("wide" + width + "_points", 64, 32, DrawWidePoints, w));
     cases.push_back(Case("wide" + width + "_clip", 80, 60, DrawWideClipped, w));
   }
+  cases.push_back(Case("wide3_far", 64, 48, DrawWideFar, 3));
+  cases.push_back(Case("wide6_far", 64, 48, DrawWideFar, 6));
   cases.push_back(Case("rectangle_default_pen", 70, 40, DrawRectangles, 0));
   cases.push_back(Case("rectangle_width2", 70, 40, DrawRectangles, 2));
   cases.push_back(Case("rectangle_width3", 70, 40, DrawRectangles, 3));
