@@ -4,8 +4,8 @@
 #      under Xvfb) in a release build;
 #   2. the same tests again under AddressSanitizer and UndefinedBehaviorSanitizer;
 #   3. a short libFuzzer run over the period text parser (Clang);
-#   4. the Windows build, cross-compiled, its .zip, and its end-to-end check
-#      under Wine;
+#   4. the Windows build, cross-compiled, its .zip, and under Wine: the layer's
+#      drawing compared pixel by pixel with Wine's GDI, and the end-to-end check;
 #   5. a check that every C++ source is clang-formatted;
 #   6. the Debian package, built from the release build, unpacked and checked.
 # Ends with one summary line: "all: N passed, M failed".
@@ -112,7 +112,8 @@ if [[ -f cmake/mingw-w64-x86_64.cmake ]]; then
   }
   check "Windows .zip holds Kadenzo.exe and the README" windows_zip
   if [[ -x tests/wine/run.sh || -f tests/wine/run.sh ]]; then
-    check "Windows executable end to end under Wine" bash tests/wine/run.sh build-win/Kadenzo.exe
+    check "the layer's GDI against Wine's, and Kadenzo.exe end to end under Wine" \
+      bash tests/wine/run.sh build-win/Kadenzo.exe build/tests/wine/gdi_compare
   fi
 fi
 

@@ -7,7 +7,8 @@
 //
 // Supported:
 //   - Pens: PS_SOLID (width 0/1 cosmetic; wider = round ends and joins),
-//     PS_DOT and PS_DASH (cosmetic, one pixel), PS_NULL. Brushes: solid, the
+//     PS_DASH, PS_DOT, PS_DASHDOT and PS_DASHDOTDOT (cosmetic, one pixel, in
+//     Windows NT's 3-pixel steps), PS_NULL. Brushes: solid, the
 //     six hatch styles (8x8, aligned to the DC origin that SetSurfaceOrigin
 //     sets, i.e. the window's client origin, as Windows aligns brushes to a
 //     DC's origin), NULL_BRUSH.
@@ -38,12 +39,11 @@
 //     Windows system font. DEFAULT_GUI_FONT and ANSI_VAR_FONT are the 8-point
 //     dialog font (DejaVu Sans, height -11). Height 0 means that size too;
 //     heights beyond 1024 pixels either way are clamped.
-//   - Dotted/dashed pens restart their pattern at the start of each LineTo.
-//   - A wide pen stamps a round footprint along the one-pixel line, so lines
-//     at an angle are a little thinner than the exact width; widths are
-//     capped at 256. LineTo with a wide pen draws its end point (round end).
-//   - Hatch lines are one pixel wide with an 8-pixel period, like Windows, but
-//     the exact pixel phase of each hatch style is ours.
+//   - Lines, wide pens, hatches, Rectangle, FillRect and the frames match
+//     Wine's gdi32 pixel for pixel (tests/wine/oracle/ checks it), except:
+//     the round ends of pens wider than 15 pixels may differ in a few edge
+//     pixels; pen widths are capped at 256; styled pens are drawn one pixel
+//     wide whatever width they were created with.
 //   - DrawTextA: no DT_TABSTOP, DT_PATH_ELLIPSIS, DT_WORD_ELLIPSIS,
 //     DT_MODIFYSTRING or right-to-left reading. DT_EXPANDTABS uses tab stops
 //     every 8 average character widths.
@@ -69,6 +69,8 @@
 #define PS_SOLID 0
 #define PS_DASH 1
 #define PS_DOT 2
+#define PS_DASHDOT 3
+#define PS_DASHDOTDOT 4
 #define PS_NULL 5
 
 // Hatch styles.

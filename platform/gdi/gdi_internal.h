@@ -32,7 +32,7 @@ enum GdiObjectKind : uint8_t { GDI_KIND_PEN = 1, GDI_KIND_BRUSH = 2, GDI_KIND_FO
 enum GdiBrushStyle : uint8_t { GDI_BRUSH_SOLID, GDI_BRUSH_HATCH, GDI_BRUSH_NULL };
 
 struct GdiPen {
-  int style;       // PS_SOLID, PS_DASH, PS_DOT or PS_NULL
+  int style;       // PS_SOLID, PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT or PS_NULL
   int width;       // 0 and 1 are cosmetic one-pixel pens
   uint32_t pixel;  // device colour 0x00RRGGBB
 };

@@ -1,14 +1,15 @@
-// Lines: MoveToEx, LineTo and the outline of Rectangle.
+// Lines: MoveToEx, LineTo and the outline of Rectangle, pixel for pixel as
+// Windows draws them (checked against Wine's gdi32 by tests/wine/oracle/).
 //
 // Cosmetic pens (width 0 or 1, and every styled pen) draw a one-pixel line by
 // stepping along its major axis and leave out the end point, as Win32 does.
-// PS_DOT is one pixel on, one off; PS_DASH six on, two off; the pattern starts
-// afresh at each line's first pixel, and in OPAQUE mode the gaps take the
-// background colour. Clipping is computed up front, so a line far outside the
-// surface costs nothing. Wider PS_SOLID pens stamp a round footprint of the
-// pen's width at every pixel of the line, end point included: round ends, and
-// round joins where segments meet. Coordinates beyond GDI's 27-bit range draw
-// nothing. Depends on gdi_internal.h.
+// Styles come in Windows NT's steps of three pixels (PS_DOT 3 on, 3 off); the
+// pattern starts afresh at each line's first pixel, and in OPAQUE mode the
+// gaps take the background colour. Clipping is computed up front, so a line
+// far outside the surface costs nothing. Wider PS_SOLID pens draw a round end
+// on both end points and the line's face between them, clipped by what they
+// paint. Coordinates beyond GDI's 27-bit range draw nothing.
+// Depends on gdi_internal.h.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -19,9 +20,30 @@
 
 namespace {
 
-constexpr unsigned DOT_PATTERN = 0x5555u;   // on, off, ... (16 steps, bit i = step i)
-constexpr unsigned DASH_PATTERN = 0x3f3fu;  // six on, two off
-constexpr int PATTERN_LENGTH = 16;
+// Cosmetic styles in Windows NT's steps of three pixels, as 24-step masks
+// (bit i = step i, set = pen colour): PS_DOT 3 on, 3 off; PS_DASH 18 on, 6
+// off; PS_DASHDOT 9, 6, 3, 6; PS_DASHDOTDOT 9, 3, 3, 3, 3, 3.
+constexpr int PATTERN_LENGTH = 24;
+constexpr unsigned SOLID_PATTERN = (1u << PATTERN_LENGTH) - 1;
+constexpr unsigned DOT_PATTERN = 0x1c71c7u;
+constexpr unsigned DASH_PATTERN = 0x03ffffu;
+constexpr unsigned DASHDOT_PATTERN = 0x0381ffu;
+constexpr unsigned DASHDOTDOT_PATTERN = 0x1c71ffu;
+
+unsigned StylePattern(int style) {
+  switch (style) {
+    case PS_DOT:
+      return DOT_PATTERN;
+    case PS_DASH:
+      return DASH_PATTERN;
+    case PS_DASHDOT:
+      return DASHDOT_PATTERN;
+    case PS_DASHDOTDOT:
+      return DASHDOTDOT_PATTERN;
+    default:
+      return SOLID_PATTERN;
+  }
+}
 
 bool InRange(int64_t v) {
   return v >= -GDI_MAX_COORD && v <= GDI_MAX_COORD;
@@ -39,9 +61,10 @@ int64_t CeilDiv(int64_t a, int64_t b) {
   return -FloorDiv(-a, b);
 }
 
-// The step range [lo, hi] whose minor offset q(i) = floor((2 i amin + amaj) /
-// (2 amaj)) lies in [qLo, qHi]; q never decreases as i grows.
-void MinorRange(int64_t amaj, int64_t amin, int64_t qLo, int64_t qHi, int64_t* lo, int64_t* hi) {
+// The step range [lo, hi] whose minor offset q(i) = floor((2 i amin + amaj -
+// bias) / (2 amaj)) lies in [qLo, qHi]; q never decreases as i grows.
+void MinorRange(int64_t amaj, int64_t amin, int64_t bias, int64_t qLo, int64_t qHi, int64_t* lo,
+                int64_t* hi) {
   if (amin == 0) {
     if (qLo > 0 || qHi < 0) {
       *lo = 1;
@@ -49,10 +72,10 @@ void MinorRange(int64_t amaj, int64_t amin, int64_t qLo, int64_t qHi, int64_t* l
     }
     return;
   }
-  // q(i) >= qLo  <=>  2 i amin >= 2 amaj qLo - amaj
-  int64_t first = CeilDiv(2 * amaj * qLo - amaj, 2 * amin);
-  // q(i) <= qHi  <=>  2 i amin < 2 amaj (qHi + 1) - amaj
-  int64_t last = CeilDiv(2 * amaj * (qHi + 1) - amaj, 2 * amin) - 1;
+  // q(i) >= qLo  <=>  2 i amin >= 2 amaj qLo - amaj + bias
+  int64_t first = CeilDiv(2 * amaj * qLo - amaj + bias, 2 * amin);
+  // q(i) <= qHi  <=>  2 i amin < 2 amaj (qHi + 1) - amaj + bias
+  int64_t last = CeilDiv(2 * amaj * (qHi + 1) - amaj + bias, 2 * amin) - 1;
   *lo = std::max(*lo, first);
   *hi = std::min(*hi, last);
 }
@@ -69,12 +92,15 @@ void MajorRange(int64_t base, int step, int64_t clipLo, int64_t clipHi, int64_t*
 }
 
 // A digital line from (x0,y0) to (x1,y1): step i moves one pixel along the
-// major axis, and the minor axis follows q(i) = floor((2 i amin + amaj) /
-// (2 amaj)), the ideal line rounded to the nearest pixel.
+// major axis, and the minor axis follows the ideal line rounded to the nearest
+// pixel, q(i) = floor((2 i amin + amaj - bias) / (2 amaj)). Where the ideal
+// line passes exactly between two pixels, Windows takes the upper or the left
+// one whichever way the line runs: bias is 1 when the minor axis grows.
 struct LineWalk {
   bool xMajor;
   int64_t amaj;
   int64_t amin;
+  int64_t bias;
   int majorStep;
   int minorStep;
   int64_t majorBase;
@@ -94,6 +120,7 @@ LineWalk MakeWalk(int x0, int y0, int x1, int y1) {
   int sy = dy < 0 ? -1 : 1;
   w.majorStep = w.xMajor ? sx : sy;
   w.minorStep = w.xMajor ? sy : sx;
+  w.bias = w.minorStep > 0 && w.amin > 0 ? 1 : 0;
   w.majorBase = w.xMajor ? x0 : y0;
   w.minorBase = w.xMajor ? y0 : x0;
   return w;
@@ -128,7 +155,7 @@ void ClipSteps(const LineWalk& w, int64_t left, int64_t top, int64_t right, int6
     }
     return;
   }
-  MinorRange(w.amaj, w.amin, qLo, qHi, lo, hi);
+  MinorRange(w.amaj, w.amin, w.bias, qLo, qHi, lo, hi);
 }
 
 // Walks steps lo..hi, calling visit(x, y) for each, with an exact remainder
@@ -136,7 +163,7 @@ void ClipSteps(const LineWalk& w, int64_t left, int64_t top, int64_t right, int6
 template <typename Visit>
 void WalkSteps(const LineWalk& w, int64_t lo, int64_t hi, Visit&& visit) {
   int64_t twoMaj = 2 * (w.amaj > 0 ? w.amaj : 1);
-  int64_t num = 2 * lo * w.amin + w.amaj;
+  int64_t num = 2 * lo * w.amin + w.amaj - w.bias;
   int64_t q = lo == 0 ? 0 : num / twoMaj;
   int64_t rem = lo == 0 ? num : num % twoMaj;
   int64_t major = w.majorBase + w.majorStep * lo;
@@ -165,8 +192,8 @@ void CosmeticLine(GdiDc* dc, int x0, int y0, int x1, int y1, const GdiPen& pen) 
   if (lo > hi) {
     return;
   }
-  unsigned pattern = pen.style == PS_DOT ? DOT_PATTERN : pen.style == PS_DASH ? DASH_PATTERN : ~0u;
-  bool fillGaps = pattern != ~0u && dc->state.bkMode == OPAQUE;
+  unsigned pattern = StylePattern(pen.style);
+  bool fillGaps = pattern != SOLID_PATTERN && dc->state.bkMode == OPAQUE;
   uint32_t bk = GdiPixelFromColour(dc->state.bkColour);
   uint32_t* pixels = dc->pixels;
   ptrdiff_t stride = dc->stride;
@@ -175,14 +202,15 @@ void CosmeticLine(GdiDc* dc, int x0, int y0, int x1, int y1, const GdiPen& pen) 
     // 1920x1080 it paints the grid in a third of the time the general walk
     // takes.
     ptrdiff_t step = w.majorStep * stride;
-    uint32_t* first = pixels + (w.majorBase + w.majorStep * lo) * stride + w.minorBase;
-    for (int64_t i = lo; i <= hi; ++i) {
-      uint32_t* p = first + (i - lo) * step;
-      if (pattern & (1u << (i % PATTERN_LENGTH))) {
+    uint32_t* p = pixels + (w.majorBase + w.majorStep * lo) * stride + w.minorBase;
+    int phase = static_cast<int>(lo % PATTERN_LENGTH);
+    for (int64_t i = lo; i <= hi; ++i, p += step) {
+      if (pattern & (1u << phase)) {
         *p = pen.pixel;
       } else if (fillGaps) {
         *p = bk;
       }
+      phase = phase == PATTERN_LENGTH - 1 ? 0 : phase + 1;
     }
     return;
   }
@@ -196,92 +224,395 @@ void CosmeticLine(GdiDc* dc, int x0, int y0, int x1, int y1, const GdiPen& pen) 
   });
 }
 
-// Pen widths whose round stamp is kept ready; wider ones are computed per
-// line.
-constexpr int STAMP_CACHE_WIDTHS = 16;
+// A wide solid pen draws each line as Windows does: the pen's round end,
+// centred on each end point, and between them the line's face, a
+// parallelogram whose four integer corners lie half the width away from the
+// two end points on either side. The face is filled by the polygon rule
+// (pixel centres inside, left and top edges included), so it covers
+// neither the round ends' far halves nor anything past the end points.
+//
+// The round end of width w covers the pixels (x, y) around the end point
+// with (2x + e)^2 + (2y + e)^2 <= CapLimit(w), e = 1 for even widths (whose
+// centre is half a pixel up and left of the end point) and 0 for odd ones.
+constexpr int CAP_LIMITS[] = {0, 0, 2, 4, 10, 20, 26, 40, 58, 72, 90, 116, 130, 160, 178, 212};
+constexpr int CAP_TABLE_WIDTHS = sizeof(CAP_LIMITS) / sizeof(CAP_LIMITS[0]);
 
-// The round pen's footprint: for each row offset dy in -reach..reach, the
-// pixels within half the width of the centre reach halfWidth[dy + reach]
-// columns either side.
-struct PenStamp {
-  int width;
-  int reach;
-  int halfWidth[2 * GDI_MAX_PEN_WIDTH + 1];
-};
-
-const PenStamp& StampFor(int width) {
-  static PenStamp cache[STAMP_CACHE_WIDTHS];
-  static PenStamp scratch;
-  PenStamp& stamp = width < STAMP_CACHE_WIDTHS ? cache[width] : scratch;
-  if (stamp.width == width) {
-    return stamp;
+// Windows' limits for widths 2 to 15 are taken as measured; beyond them a
+// circle a little inside the pen's width stands in (a few edge pixels of
+// each end may differ).
+int64_t CapLimit(int width) {
+  if (width < CAP_TABLE_WIDTHS) {
+    return CAP_LIMITS[width];
   }
-  double r = width / 2.0;
-  // Tolerance so that pixels exactly at the pen's edge count the same way
-  // whatever the rounding of the square root.
-  constexpr double EDGE = 1e-9;
-  stamp.width = width;
-  stamp.reach = static_cast<int>(std::floor(r + EDGE));
-  for (int dy = -stamp.reach; dy <= stamp.reach; ++dy) {
-    stamp.halfWidth[dy + stamp.reach] =
-        static_cast<int>(std::floor(std::sqrt(r * r - dy * dy) + EDGE));
-  }
-  return stamp;
+  return int64_t{width} * width - (2 * width) / 5;
 }
 
-// A wide solid pen: the pen's round footprint stamped at every pixel of the
-// digital line, end point included, so ends and joins come out round. Rows
-// collect the leftmost and rightmost stamped column first and are then
-// filled as spans, each row once.
+// The round end of one width: row dy (first .. first + rows - 1, relative
+// to the end point) covers columns left[i] .. right[i].
+struct PenCap {
+  int width;
+  int first;
+  int rows;
+  int left[GDI_MAX_PEN_WIDTH + 1];
+  int right[GDI_MAX_PEN_WIDTH + 1];
+};
+
+// Pen widths whose round end is kept ready; wider ones are computed per line.
+constexpr int CAP_CACHE_WIDTHS = 16;
+
+const PenCap& CapFor(int width) {
+  static PenCap cache[CAP_CACHE_WIDTHS];
+  static PenCap scratch;
+  PenCap& cap = width < CAP_CACHE_WIDTHS ? cache[width] : scratch;
+  if (cap.width == width) {
+    return cap;
+  }
+  const int64_t limit = CapLimit(width);
+  const int e = width % 2 == 0 ? 1 : 0;
+  cap.width = width;
+  cap.first = -(width / 2);
+  cap.rows = 0;
+  for (int dy = cap.first; dy < cap.first + width; ++dy) {
+    int64_t rest = limit - int64_t{2 * dy + e} * (2 * dy + e);
+    int reach = -1;  // the largest x >= 0 with (2x + e)^2 <= rest
+    while (reach + 1 <= width && int64_t{2 * (reach + 1) + e} * (2 * (reach + 1) + e) <= rest) {
+      ++reach;
+    }
+    cap.left[cap.rows] = reach < 0 ? 1 : -reach - e;
+    cap.right[cap.rows] = reach < 0 ? 0 : reach;
+    ++cap.rows;
+  }
+  return cap;
+}
+
+// An edge of the face, walked down row by row without a division per row:
+// in each row y of top .. bottom - 1 it crosses x(y) = n(y) / den, and the
+// first pixel centre at or right of that is q + (r != 0), n(y) = q den + r,
+// 0 <= r < den. The edge covers its rows from the upper end point on, not
+// the lower.
+struct EdgeWalk {
+  int64_t top;
+  int64_t bottom;
+  int64_t den;
+  int64_t q;
+  int64_t r;
+  int64_t stepQ;
+  int64_t stepR;
+};
+
+EdgeWalk MakeEdge(int64_t ax, int64_t ay, int64_t bx, int64_t by) {
+  if (ay > by) {
+    std::swap(ax, bx);
+    std::swap(ay, by);
+  }
+  EdgeWalk e;
+  e.top = ay;
+  e.bottom = by;
+  e.den = by - ay;
+  e.q = ax;  // row ay: x = ax exactly
+  e.r = 0;
+  if (e.den == 0) {
+    e.stepQ = e.stepR = 0;
+    return e;  // a horizontal edge crosses no row
+  }
+  // The faces of short lines, which the chart's curves are made of, have
+  // steep edges or ones a few columns long: their step is found by a few
+  // subtractions rather than a division.
+  constexpr int SHORT_STEPS = 8;
+  int64_t run = bx - ax;
+  int64_t q = 0;
+  int64_t r = run;
+  while (r >= e.den && q < SHORT_STEPS) {
+    r -= e.den;
+    ++q;
+  }
+  while (r < 0 && q > -SHORT_STEPS) {
+    r += e.den;
+    --q;
+  }
+  e.stepQ = r >= 0 && r < e.den ? q : FloorDiv(run, e.den);
+  e.stepR = run - e.stepQ * e.den;
+  return e;
+}
+
+// Moves the walk to row y (at or below its current row), once per face.
+void SkipTo(EdgeWalk* e, int64_t y) {
+  int64_t rows = y - e->top;
+  if (rows <= 0 || e->den == 0) {
+    return;
+  }
+  // n(y) = ax den + rows (bx - ax): split so that nothing overflows.
+  int64_t n = e->r + rows * e->stepR;
+  e->q += rows * e->stepQ + FloorDiv(n, e->den);
+  e->r = n - FloorDiv(n, e->den) * e->den;
+  e->top = y;
+}
+
+// The first pixel centre at or right of the edge in its current row, then
+// steps to the next row.
+int64_t NextX(EdgeWalk* e) {
+  int64_t x = e->q + (e->r != 0 ? 1 : 0);
+  e->q += e->stepQ;
+  e->r += e->stepR;
+  if (e->r >= e->den) {
+    e->r -= e->den;
+    ++e->q;
+  }
+  ++e->top;
+  return x;
+}
+
+// One corner offset of the face: the exact offset rounded to the nearest
+// integer, half away from zero, after the corner on the right is moved half
+// a pixel further out, as Windows places them.
+int RoundHalfAway(double v) {
+  return v >= 0 ? static_cast<int>(v + 0.5) : -static_cast<int>(0.5 - v);
+}
+
+POINT FaceCorner(double vx, double vy) {
+  double sx = vx > 0 ? 0.5 : 0.0;
+  double sy = vx > 0 ? (vy > 0 ? 0.5 : -0.5) : 0.0;
+  return POINT{RoundHalfAway(vx + sx), RoundHalfAway(vy + sy)};
+}
+
+// The face's two corner offsets for a line of the given run, rise and width.
+// A curve drawn one LineTo per column repeats the same few, so the last one
+// is kept.
+void FaceCorners(int64_t dx, int64_t dy, int width, POINT* t, POINT* b) {
+  static int64_t lastDx = 0;
+  static int64_t lastDy = 0;
+  static int lastWidth = 0;
+  static POINT lastT;
+  static POINT lastB;
+  if (dx != lastDx || dy != lastDy || width != lastWidth) {
+    double length = std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
+    double half = width / 2.0;
+    double nx = half * static_cast<double>(dy) / length;
+    double ny = -half * static_cast<double>(dx) / length;
+    lastT = FaceCorner(nx, ny);
+    lastB = FaceCorner(-nx, -ny);
+    lastDx = dx;
+    lastDy = dy;
+    lastWidth = width;
+  }
+  *t = lastT;
+  *b = lastB;
+}
+
+// The face of a wide line: rows top .. bottom - 1, each a span of columns.
+// An upright face is a rectangle from the lower end point up to, not
+// including, the higher one; any other is a parallelogram.
+struct LineFace {
+  bool upright;
+  int64_t top;
+  int64_t bottom;
+  int64_t left;  // upright faces: columns left .. right
+  int64_t right;
+  EdgeWalk edges[4];
+};
+
+LineFace MakeFace(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int width) {
+  LineFace f;
+  int64_t dx = x1 - x0;
+  int64_t dy = y1 - y0;
+  if (dx == 0 && dy == 0) {
+    f.upright = true;
+    f.top = f.bottom = y0;  // no rows
+    return f;
+  }
+  if (dx == 0 || dy == 0) {
+    int64_t low = -(width / 2);
+    f.upright = true;
+    f.left = dx == 0 ? x0 + low : std::min(x0, x1);
+    f.right = dx == 0 ? x0 + low + width - 1 : std::max(x0, x1) - 1;
+    f.top = dy == 0 ? y0 + low : std::min(y0, y1);
+    f.bottom = dy == 0 ? y0 + low + width : std::max(y0, y1);
+    return f;
+  }
+  POINT t;
+  POINT b;
+  FaceCorners(dx, dy, width, &t, &b);
+  f.upright = false;
+  const int64_t px[4] = {x0 + t.x, x1 + t.x, x1 + b.x, x0 + b.x};
+  const int64_t py[4] = {y0 + t.y, y1 + t.y, y1 + b.y, y0 + b.y};
+  for (int k = 0; k < 4; ++k) {
+    f.edges[k] = MakeEdge(px[k], py[k], px[(k + 1) % 4], py[(k + 1) % 4]);
+  }
+  f.top = *std::min_element(py, py + 4);
+  f.bottom = *std::max_element(py, py + 4);
+  return f;
+}
+
+// The face's columns first .. last in row y; false when it has none there.
+// Pixel centres inside count, and those on a left or top edge. Rows must be
+// asked for from the top down, each once.
+bool FaceSpan(LineFace* f, int64_t y, int64_t* first, int64_t* last) {
+  if (y < f->top || y >= f->bottom) {
+    return false;
+  }
+  if (f->upright) {
+    *first = f->left;
+    *last = f->right;
+    return true;
+  }
+  int64_t lo = INT64_MAX;
+  int64_t hi = INT64_MIN;
+  for (EdgeWalk& e : f->edges) {
+    if (e.den == 0 || y < e.top || y >= e.bottom) {
+      continue;
+    }
+    SkipTo(&e, y);
+    int64_t x = NextX(&e);
+    lo = std::min(lo, x);
+    hi = std::max(hi, x);
+  }
+  *first = lo;
+  *last = hi - 1;
+  return lo < hi;
+}
+
+// The round end's columns first .. last in row y, for an end point at
+// (cx, cy); false when it has none there.
+bool CapSpan(const PenCap& cap, int64_t cx, int64_t cy, int64_t y, int64_t* first, int64_t* last) {
+  int64_t i = y - (cy + cap.first);
+  if (i < 0 || i >= cap.rows || cap.left[i] > cap.right[i]) {
+    return false;
+  }
+  *first = cx + cap.left[i];
+  *last = cx + cap.right[i];
+  return true;
+}
+
+void FillRowSpan(GdiDc* dc, int64_t y, int64_t first, int64_t last, uint32_t pixel) {
+  first = std::max<int64_t>(first, dc->state.clip.left);
+  last = std::min<int64_t>(last, dc->state.clip.right - 1);
+  if (first <= last) {
+    std::fill_n(dc->pixels + y * dc->stride + first, last - first + 1, pixel);
+  }
+}
+
+// The spans of a wide line from (x0,y0) to (x1,y1) in rows top .. bottom - 1
+// (within the line's own rows): the face, and a round end at each end point,
+// so that lines drawn one after another join round. Each row is gathered into
+// one span where the parts touch; emit(y, first, last) receives it. An end
+// standing apart from the rest (only possible where the face is thinner than
+// a row) is emitted on its own.
+template <typename Emit>
+void WideSpans(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int width, int64_t top,
+               int64_t bottom, Emit&& emit) {
+  const PenCap& cap = CapFor(width);
+  LineFace face = MakeFace(x0, y0, x1, y1, width);
+  top = std::max<int64_t>(top, std::min<int64_t>(std::min(y0, y1) + cap.first, face.top));
+  bottom = std::min<int64_t>(
+      bottom, std::max<int64_t>(std::max(y0, y1) + cap.first + cap.rows, face.bottom));
+  for (int64_t y = top; y < bottom; ++y) {
+    int64_t first = 0;
+    int64_t last = -1;
+    bool any = FaceSpan(&face, y, &first, &last);
+    for (int end = 0; end < 2; ++end) {
+      int64_t a;
+      int64_t b;
+      if (!CapSpan(cap, end == 0 ? x0 : x1, end == 0 ? y0 : y1, y, &a, &b)) {
+        continue;
+      }
+      if (any && (a > last + 1 || b < first - 1)) {
+        emit(y, a, b);
+        continue;
+      }
+      first = any ? std::min(first, a) : a;
+      last = any ? std::max(last, b) : b;
+      any = true;
+    }
+    if (any) {
+      emit(y, first, last);
+    }
+  }
+}
+
+// Short wide lines keep their spans: a curve drawn one LineTo per column
+// repeats a few shapes over and over. Lines up to SHAPE_MAX_RUN each way and
+// pens up to SHAPE_MAX_WIDTH are kept, in a fixed number of slots.
+constexpr int SHAPE_MAX_RUN = 32;
+constexpr int SHAPE_MAX_WIDTH = 15;
+constexpr int SHAPE_MAX_ROWS = SHAPE_MAX_RUN + SHAPE_MAX_WIDTH + 1;
+constexpr int SHAPE_SLOTS = 64;
+
+struct WideShape {
+  int dx;
+  int dy;
+  int width;  // 0: slot unused
+  int top;    // first row, relative to the start point
+  int rows;
+  bool single;  // one span per row; otherwise drawn without the shape
+  int16_t first[SHAPE_MAX_ROWS];
+  int16_t last[SHAPE_MAX_ROWS];
+};
+
+const WideShape& ShapeFor(int dx, int dy, int width) {
+  static WideShape slots[SHAPE_SLOTS];
+  unsigned hash = static_cast<unsigned>(dx * 73 + dy * 31 + width * 7);
+  WideShape& shape = slots[hash % SHAPE_SLOTS];
+  if (shape.width == width && shape.dx == dx && shape.dy == dy) {
+    return shape;
+  }
+  shape.dx = dx;
+  shape.dy = dy;
+  shape.width = width;
+  shape.top = INT32_MAX;
+  shape.rows = 0;
+  shape.single = true;
+  int64_t lastRow = INT64_MIN;
+  WideSpans(0, 0, dx, dy, width, INT64_MIN / 4, INT64_MAX / 4,
+            [&](int64_t y, int64_t first, int64_t last) {
+              if (shape.rows == 0) {
+                shape.top = static_cast<int>(y);
+              }
+              if (y == lastRow || y - shape.top >= SHAPE_MAX_ROWS) {
+                shape.single = false;
+                return;
+              }
+              for (int64_t gap = lastRow == INT64_MIN ? y : lastRow + 1; gap < y; ++gap) {
+                shape.first[gap - shape.top] = 1;  // an empty row
+                shape.last[gap - shape.top] = 0;
+              }
+              shape.first[y - shape.top] = static_cast<int16_t>(first);
+              shape.last[y - shape.top] = static_cast<int16_t>(last);
+              shape.rows = static_cast<int>(y - shape.top) + 1;
+              lastRow = y;
+            });
+  return shape;
+}
+
+// A wide solid pen's line, clipped to what the pen paints.
 void WideLine(GdiDc* dc, int x0, int y0, int x1, int y1, const GdiPen& pen) {
   const RECT& c = dc->state.clip;
   if (GdiRectEmpty(c)) {
     return;
   }
-  const PenStamp& stamp = StampFor(pen.width);
-  const int reach = stamp.reach;
-  LineWalk w = MakeWalk(x0, y0, x1, y1);
-  int64_t lo = 0;
-  int64_t hi = w.amaj;
-  ClipSteps(w, int64_t{c.left} - reach, int64_t{c.top} - reach, int64_t{c.right} + reach,
-            int64_t{c.bottom} + reach, &lo, &hi);
-  if (lo > hi) {
+  // Everything lies within the pen's width of the line's bounding box.
+  int64_t reach = pen.width;
+  if (int64_t{std::max(x0, x1)} + reach < c.left || int64_t{std::min(x0, x1)} - reach >= c.right ||
+      int64_t{std::max(y0, y1)} + reach < c.top || int64_t{std::min(y0, y1)} - reach >= c.bottom) {
     return;
   }
-  int64_t rowTop = std::max<int64_t>(c.top, int64_t{std::min(y0, y1)} - reach);
-  int64_t rowBottom = std::min<int64_t>(c.bottom - 1, int64_t{std::max(y0, y1)} + reach);
-  if (rowTop > rowBottom) {
-    return;
-  }
-  // Bounded by the tallest clip seen, so it stops growing after the first
-  // paint of the largest surface.
-  static std::vector<int64_t> rowLeft;
-  static std::vector<int64_t> rowRight;
-  size_t rows = static_cast<size_t>(rowBottom - rowTop + 1);
-  if (rowLeft.size() < rows) {
-    rowLeft.resize(rows);
-    rowRight.resize(rows);
-  }
-  std::fill_n(rowLeft.begin(), rows, INT64_MAX);
-  std::fill_n(rowRight.begin(), rows, INT64_MIN);
-  WalkSteps(w, lo, hi, [&](int64_t, int64_t x, int64_t y) {
-    int64_t first = std::max<int64_t>(y - reach, rowTop);
-    int64_t last = std::min<int64_t>(y + reach, rowBottom);
-    for (int64_t row = first; row <= last; ++row) {
-      int half = stamp.halfWidth[row - y + reach];
-      size_t k = static_cast<size_t>(row - rowTop);
-      rowLeft[k] = std::min(rowLeft[k], x - half);
-      rowRight[k] = std::max(rowRight[k], x + half);
-    }
-  });
-  for (size_t k = 0; k < rows; ++k) {
-    int64_t first = std::max<int64_t>(rowLeft[k], c.left);
-    int64_t last = std::min<int64_t>(rowRight[k], c.right - 1);
-    if (first <= last) {
-      int64_t y = rowTop + static_cast<int64_t>(k);
-      std::fill_n(dc->pixels + y * dc->stride + first, last - first + 1, pen.pixel);
+  int64_t dx = int64_t{x1} - x0;
+  int64_t dy = int64_t{y1} - y0;
+  if (std::llabs(dx) <= SHAPE_MAX_RUN && std::llabs(dy) <= SHAPE_MAX_RUN &&
+      pen.width <= SHAPE_MAX_WIDTH) {
+    const WideShape& shape = ShapeFor(static_cast<int>(dx), static_cast<int>(dy), pen.width);
+    if (shape.single) {
+      int64_t top = std::max<int64_t>(int64_t{y0} + shape.top, c.top);
+      int64_t bottom = std::min<int64_t>(int64_t{y0} + shape.top + shape.rows, c.bottom);
+      for (int64_t y = top; y < bottom; ++y) {
+        int64_t i = y - y0 - shape.top;
+        FillRowSpan(dc, y, x0 + shape.first[i], x0 + shape.last[i], pen.pixel);
+      }
+      return;
     }
   }
+  WideSpans(
+      x0, y0, x1, y1, pen.width, c.top, c.bottom,
+      [&](int64_t y, int64_t first, int64_t last) { FillRowSpan(dc, y, first, last, pen.pixel); });
 }
 
 // Draws from the logical points (x0,y0) to (x1,y1) with the DC's pen.
@@ -363,12 +694,12 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     PenLine(dc, left, b, left, top);
     return TRUE;
   }
+  if (r == left && b == top) {
+    return TRUE;  // Windows draws nothing for a one-pixel rectangle
+  }
   if (r == left || b == top) {
     // A one-pixel-wide or -high rectangle: a single line that includes its end.
     PenLine(dc, left, top, r + (r == left ? 0 : 1), b + (b == top ? 0 : 1));
-    if (r == left && b == top) {
-      PenLine(dc, left, top, left + 1, top);
-    }
     return TRUE;
   }
   PenLine(dc, left, top, r, top);

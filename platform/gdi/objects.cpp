@@ -193,14 +193,14 @@ int GdiLiveObjectCount() {
 }
 
 HPEN CreatePen(int iStyle, int cWidth, COLORREF color) {
-  if (iStyle != PS_SOLID && iStyle != PS_DASH && iStyle != PS_DOT && iStyle != PS_NULL) {
+  if (iStyle < PS_SOLID || iStyle > PS_NULL) {
     return nullptr;
   }
   GdiObject o{};
   o.kind = GDI_KIND_PEN;
   // Styled pens are cosmetic whatever width was asked for, as on Windows.
   int width = std::clamp(cWidth, 1, GDI_MAX_PEN_WIDTH);
-  if (iStyle == PS_DASH || iStyle == PS_DOT) {
+  if (iStyle != PS_SOLID && iStyle != PS_NULL) {
     width = 1;
   }
   o.pen = GdiPen{iStyle, width, GdiPixelFromColour(color & 0xffffffu)};

@@ -16,6 +16,11 @@ uint32_t* Row(GdiDc* dc, int y) {
   return dc->pixels + static_cast<ptrdiff_t>(y) * dc->stride;
 }
 
+// The row of HS_HORIZONTAL's line and the column of HS_VERTICAL's within the
+// 8 x 8 cell, as Windows places them (HS_CROSS has both).
+constexpr int HATCH_ROW = 3;
+constexpr int HATCH_COLUMN = 4;
+
 // Bit u set when pixel column u (0..7, relative to the brush origin) of row v
 // carries a hatch line. BDIAGONAL rises to the right: u + v is constant along
 // a line; FDIAGONAL falls to the right: u - v is constant.
@@ -25,10 +30,10 @@ unsigned HatchRowMask(int hatch, int v) {
     bool on = false;
     switch (hatch) {
       case HS_HORIZONTAL:
-        on = v == 0;
+        on = v == HATCH_ROW;
         break;
       case HS_VERTICAL:
-        on = u == 0;
+        on = u == HATCH_COLUMN;
         break;
       case HS_FDIAGONAL:
         on = u == v;
@@ -37,7 +42,7 @@ unsigned HatchRowMask(int hatch, int v) {
         on = (u + v) % GDI_HATCH_PERIOD == GDI_HATCH_PERIOD - 1;
         break;
       case HS_CROSS:
-        on = u == 0 || v == 0;
+        on = u == HATCH_COLUMN || v == HATCH_ROW;
         break;
       case HS_DIAGCROSS:
         on = u == v || (u + v) % GDI_HATCH_PERIOD == GDI_HATCH_PERIOD - 1;
@@ -120,13 +125,23 @@ void GdiInvertDeviceRect(GdiDc* dc, const RECT& deviceRect) {
   }
 }
 
+// A rectangle given right to left or bottom to top is filled too, as on
+// Windows: the edge given as left (top) is still inside and the one given as
+// right (bottom) still outside, so it covers right + 1 .. left.
 int FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
   GdiDc* dc = GdiDcFromHandle(hDC);
   GdiBrush brush;
   if (dc == nullptr || lprc == nullptr || !GdiResolveBrush(hbr, &brush)) {
     return 0;
   }
-  GdiFillDeviceRect(dc, GdiToDevice(dc, lprc->left, lprc->top, lprc->right, lprc->bottom), brush);
+  RECT r = GdiToDevice(dc, lprc->left, lprc->top, lprc->right, lprc->bottom);
+  if (r.right < r.left) {
+    r = RECT{r.right + 1, r.top, r.left + 1, r.bottom};
+  }
+  if (r.bottom < r.top) {
+    r = RECT{r.left, r.bottom + 1, r.right, r.top + 1};
+  }
+  GdiFillDeviceRect(dc, r, brush);
   return 1;
 }
 

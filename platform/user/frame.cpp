@@ -33,11 +33,15 @@ void Fill(HDC dc, int left, int top, int right, int bottom, int colour) {
 // other; the bottom and right lines run the full length, so the corners at
 // bottom-left and top-right take their colour, as Windows draws it.
 void DrawRing(HDC dc, RECT* r, UINT flags, int topLeft, int bottomRight) {
+  // The top and left lines stop short of the corners the bottom-right colour
+  // takes, and run to the end when that side is not drawn.
+  int topEnd = (flags & BF_RIGHT) != 0 ? r->right - 1 : r->right;
+  int leftEnd = (flags & BF_BOTTOM) != 0 ? r->bottom - 1 : r->bottom;
   if ((flags & BF_TOP) != 0) {
-    Fill(dc, r->left, r->top, r->right - 1, r->top + 1, topLeft);
+    Fill(dc, r->left, r->top, topEnd, r->top + 1, topLeft);
   }
   if ((flags & BF_LEFT) != 0) {
-    Fill(dc, r->left, r->top, r->left + 1, r->bottom - 1, topLeft);
+    Fill(dc, r->left, r->top, r->left + 1, leftEnd, topLeft);
   }
   if ((flags & BF_BOTTOM) != 0) {
     Fill(dc, r->left, r->bottom - 1, r->right, r->bottom, bottomRight);

@@ -74,8 +74,11 @@ TEST(PaintChart, GridStartsHalfTheRemainderIn) {
       bool gridLine = x >= c.firstLine && (x - c.firstLine) % c.zoom == 0;
       uint32_t top = chart.At(x, 0);
       if (gridLine) {
+        // Dotted in Windows' steps of three: three on, three off.
         EXPECT_EQ(top, PX_GRID) << "x " << x;
-        EXPECT_EQ(chart.At(x, 1), PX_WHITE) << "x " << x;  // the dot's gap
+        EXPECT_EQ(chart.At(x, 2), PX_GRID) << "x " << x;
+        EXPECT_EQ(chart.At(x, 3), PX_WHITE) << "x " << x;  // the dot's gap
+        EXPECT_EQ(chart.At(x, 6), PX_GRID) << "x " << x;
       } else {
         EXPECT_TRUE(top == PX_WHITE || top == PX_BAND) << "x " << x;
       }

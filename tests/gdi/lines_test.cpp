@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "test_surface.h"
 
@@ -61,7 +63,8 @@ TEST(LineTo, MovesTheCurrentPointToTheEnd) {
   EXPECT_EQ(s.At(5, 5), PX_PAPER);
 }
 
-TEST(LineTo, DottedPenAlternatesAndFillsGapsWithTheBackgroundWhenOpaque) {
+// Windows NT draws cosmetic styles in steps of three pixels.
+TEST(LineTo, DottedPenDrawsThreeOnThreeOffAndFillsGapsWithTheBackgroundWhenOpaque) {
   struct Case {
     int bkMode;
     COLORREF bk;
@@ -72,17 +75,17 @@ TEST(LineTo, DottedPenAlternatesAndFillsGapsWithTheBackgroundWhenOpaque) {
       {TRANSPARENT, RGB(255, 255, 255), PX_PAPER},
   };
   for (const Case& c : cases) {
-    TestSurface s(4, 12);
+    TestSurface s(4, 16);
     HPEN pen = CreatePen(PS_DOT, 0, RGB(0, 0, 255));
     HGDIOBJ old = SelectObject(s.dc, pen);
     SetBkMode(s.dc, c.bkMode);
     SetBkColor(s.dc, c.bk);
     MoveToEx(s.dc, 2, 0, nullptr);
-    LineTo(s.dc, 2, 11);
-    for (int y = 0; y < 11; ++y) {
-      EXPECT_EQ(s.At(2, y), y % 2 == 0 ? PX_BLUE : c.expectedGap) << "y " << y;
+    LineTo(s.dc, 2, 14);
+    for (int y = 0; y < 14; ++y) {
+      EXPECT_EQ(s.At(2, y), y % 6 < 3 ? PX_BLUE : c.expectedGap) << "y " << y;
     }
-    EXPECT_EQ(s.At(2, 11), PX_PAPER);
+    EXPECT_EQ(s.At(2, 14), PX_PAPER);
     EXPECT_EQ(s.At(1, 0), PX_PAPER);
     SelectObject(s.dc, old);
     DeleteObject(pen);
@@ -94,13 +97,64 @@ TEST(LineTo, DottedPatternStartsAtTheFirstPixelEvenWhenClipped) {
   HPEN pen = CreatePen(PS_DOT, 1, RGB(0, 0, 255));
   HGDIOBJ old = SelectObject(s.dc, pen);
   SetBkMode(s.dc, TRANSPARENT);
-  MoveToEx(s.dc, 1, -5, nullptr);  // pixels -5, -3, -1 are on: so are 1, 3, 5
+  MoveToEx(s.dc, 1, -4, nullptr);  // on at -4..-2 and 2..4, off at -1..1 and 5..7
   LineTo(s.dc, 1, 8);
   for (int y = 0; y < 8; ++y) {
-    EXPECT_EQ(s.At(1, y), y % 2 != 0 ? PX_BLUE : PX_PAPER) << "y " << y;
+    EXPECT_EQ(s.At(1, y), y >= 2 && y <= 4 ? PX_BLUE : PX_PAPER) << "y " << y;
   }
   SelectObject(s.dc, old);
   DeleteObject(pen);
+}
+
+// The styles' patterns, and each LineTo starting its pattern afresh at its
+// first pixel rather than carrying on from the line before (as Windows does).
+TEST(LineTo, StylesHaveWindowsPatternsAndRestartAtEachLineTo) {
+  struct Case {
+    int style;
+    const char* pattern;  // one period, '#' = pen, '-' = gap
+  } cases[] = {
+      {PS_DOT, "###---"},
+      {PS_DASH, "##################------"},
+      {PS_DASHDOT, "#########------###------"},
+      {PS_DASHDOTDOT, "#########---###---###---"},
+  };
+  for (const Case& c : cases) {
+    TestSurface s(60, 3);
+    HPEN pen = CreatePen(c.style, 0, RGB(0, 0, 255));
+    HGDIOBJ old = SelectObject(s.dc, pen);
+    SetBkColor(s.dc, RGB(255, 0, 0));
+    MoveToEx(s.dc, 0, 1, nullptr);
+    LineTo(s.dc, 50, 1);
+    LineTo(s.dc, 58, 1);
+    std::string pattern = c.pattern;
+    for (int x = 0; x < 58; ++x) {
+      int step = x < 50 ? x : x - 50;
+      uint32_t expected = pattern[step % pattern.size()] == '#' ? PX_BLUE : PX_RED;
+      ASSERT_EQ(s.At(x, 1), expected) << "style " << c.style << " x " << x;
+    }
+    SelectObject(s.dc, old);
+    DeleteObject(pen);
+  }
+}
+
+// Where the ideal line runs exactly between two pixels, Windows takes the
+// upper (or left) one, whichever way the line is drawn.
+TEST(LineTo, HalfwayStepsTakeTheUpperOrLeftPixel) {
+  struct Case {
+    int x0, y0, x1, y1;
+    int x, y;  // the pixel at the halfway step
+  } cases[] = {
+      {0, 0, 2, 1, 1, 0}, {4, 1, 2, 0, 3, 0}, {0, 1, 2, 0, 1, 0}, {4, 0, 2, 1, 3, 0},
+      {0, 0, 1, 2, 0, 1}, {1, 4, 0, 2, 0, 3}, {1, 0, 0, 2, 0, 1}, {0, 4, 1, 2, 0, 3},
+  };
+  for (const Case& c : cases) {
+    TestSurface s(6, 6);
+    MoveToEx(s.dc, c.x0, c.y0, nullptr);
+    LineTo(s.dc, c.x1, c.y1);
+    EXPECT_EQ(s.At(c.x, c.y), PX_BLACK)
+        << c.x0 << "," << c.y0 << " -> " << c.x1 << "," << c.y1 << s.Picture(PX_BLACK);
+    EXPECT_EQ(s.Count(PX_BLACK), 2);
+  }
 }
 
 // A clipped line must hit exactly the pixels of the unclipped line that lie in
@@ -180,7 +234,7 @@ TEST(LineTo, WidePenJoinsSegmentsWithoutGaps) {
   LineTo(s.dc, 12, 3);
   LineTo(s.dc, 12, 15);
   SCOPED_TRACE(s.Picture(PX_GREEN));
-  // Three pixels thick along both legs, and the outer corner filled.
+  // Three pixels thick along both legs; the corner is the round end's plus.
   for (int x = 3; x <= 12; ++x) {
     for (int y = 2; y <= 4; ++y) {
       EXPECT_EQ(s.At(x, y), PX_GREEN) << x << "," << y;
@@ -191,8 +245,99 @@ TEST(LineTo, WidePenJoinsSegmentsWithoutGaps) {
       EXPECT_EQ(s.At(x, y), PX_GREEN) << x << "," << y;
     }
   }
-  EXPECT_EQ(s.At(13, 2), PX_GREEN);
+  EXPECT_EQ(s.At(13, 2), PX_PAPER);
+  EXPECT_EQ(s.At(13, 3), PX_GREEN);
   EXPECT_EQ(s.At(8, 5), PX_PAPER);
+  SelectObject(s.dc, old);
+  DeleteObject(pen);
+}
+
+// Wide pens as Windows draws them: a round end on each end point (a plus for
+// width 3, a 2 x 2 square up and left of the point for width 2) and the
+// line's face between them; the chart's curves are made of such steps.
+TEST(LineTo, WidePenShapesMatchWindows) {
+  struct Case {
+    int width, dx, dy;
+    const char* rows[12];  // the line from (4,4) to (4 + dx, 4 + dy)
+  } cases[] = {
+      {3, 0, 0, {"", "", "", "....#", "...###", "....#", "", "", "", "", "", ""}},
+      {2, 0, 0, {"", "", "", "...##", "...##", "", "", "", "", "", "", ""}},
+      {3, 1, 1, {"", "", "", "....###", "...###", "...####", ".....#", "", "", "", "", ""}},
+      {3,
+       1,
+       5,
+       {"", "", "", "....#", "...####", "....###", "....###", "....###", "....###", "....###",
+        ".....#", ""}},
+      {2, 4, 1, {"", "", "", "...##", "...######", "....#####", "", "", "", "", "", ""}},
+      {4,
+       3,
+       -2,
+       {"......##", ".....####", "...######", "..#######", "..#######", "...##.##", "", "", "", "",
+        "", ""}},
+  };
+  for (const Case& c : cases) {
+    TestSurface s(12, 12);
+    HPEN pen = CreatePen(PS_SOLID, c.width, RGB(255, 0, 0));
+    HGDIOBJ old = SelectObject(s.dc, pen);
+    MoveToEx(s.dc, 4, 4, nullptr);
+    LineTo(s.dc, 4 + c.dx, 4 + c.dy);
+    for (int y = 0; y < 12; ++y) {
+      std::string row = c.rows[y];
+      for (int x = 0; x < 12; ++x) {
+        bool on = x < static_cast<int>(row.size()) && row[x] == '#';
+        ASSERT_EQ(s.At(x, y), on ? PX_RED : PX_PAPER)
+            << "width " << c.width << " to +" << c.dx << ",+" << c.dy << " at " << x << "," << y
+            << s.Picture(PX_RED);
+      }
+    }
+    SelectObject(s.dc, old);
+    DeleteObject(pen);
+  }
+}
+
+// A short wide line looks the same whichever lines were drawn before it.
+TEST(LineTo, WideLineShapeDoesNotDependOnTheLinesDrawnBefore) {
+  std::vector<std::vector<uint32_t>> forward;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int k = 0; k < 17 * 17; ++k) {
+      int i = pass == 0 ? k : 17 * 17 - 1 - k;
+      TestSurface s(40, 40);
+      HPEN pen = CreatePen(PS_SOLID, 3 + i % 3, RGB(255, 0, 0));
+      HGDIOBJ old = SelectObject(s.dc, pen);
+      MoveToEx(s.dc, 20, 20, nullptr);
+      LineTo(s.dc, 20 + i % 17 - 8, 20 + i / 17 - 8);
+      SelectObject(s.dc, old);
+      DeleteObject(pen);
+      if (pass == 0) {
+        forward.push_back(s.pixels);
+      } else {
+        ASSERT_EQ(s.pixels, forward[i]) << "line " << i % 17 - 8 << "," << i / 17 - 8;
+      }
+    }
+  }
+}
+
+// A wide stroke centred just outside the clip still paints the part of it
+// that reaches inside.
+TEST(LineTo, WidePenCentredOutsideTheClipPaintsInside) {
+  TestSurface s(12, 12);
+  RECT clip = {2, 2, 10, 10};
+  SetSurfaceClip(s.dc, &clip);
+  HPEN pen = CreatePen(PS_SOLID, 3, RGB(255, 0, 0));
+  HGDIOBJ old = SelectObject(s.dc, pen);
+  MoveToEx(s.dc, 0, 1, nullptr);
+  LineTo(s.dc, 12, 1);
+  MoveToEx(s.dc, 10, 0, nullptr);
+  LineTo(s.dc, 10, 12);
+  SCOPED_TRACE(s.Picture(PX_RED));
+  for (int x = 2; x < 10; ++x) {
+    EXPECT_EQ(s.At(x, 2), PX_RED) << x;
+    EXPECT_EQ(s.At(x, 3), x == 9 ? PX_RED : PX_PAPER) << x;
+  }
+  for (int y = 2; y < 10; ++y) {
+    EXPECT_EQ(s.At(9, y), PX_RED) << y;
+  }
+  EXPECT_EQ(s.Count(PX_RED), 8 + 7);
   SelectObject(s.dc, old);
   DeleteObject(pen);
 }
@@ -221,13 +366,18 @@ TEST(Rectangle, NullPenFillsOnePixelLessEachWay) {
   EXPECT_EQ(s.At(7, 7), PX_PAPER);
 }
 
-TEST(Rectangle, OnePixelRectanglesAreDrawnWhole) {
-  const RECT cases[] = {{4, 4, 5, 5}, {2, 4, 9, 5}, {4, 1, 5, 9}};
+// One pixel wide or high: drawn whole; one pixel both ways: nothing, as on
+// Windows.
+TEST(Rectangle, OnePixelRectanglesAreDrawnWholeButASinglePixelIsNot) {
+  const RECT cases[] = {{2, 4, 9, 5}, {4, 1, 5, 9}};
   for (const RECT& r : cases) {
     TestSurface s(10, 10);
     Rectangle(s.dc, r.left, r.top, r.right, r.bottom);
     EXPECT_EQ(s.Count(PX_BLACK), (r.right - r.left) * (r.bottom - r.top)) << s.Picture(PX_BLACK);
   }
+  TestSurface s(10, 10);
+  Rectangle(s.dc, 4, 4, 5, 5);
+  EXPECT_EQ(s.Count(PX_BLACK), 0);
 }
 
 TEST(FillRect, ExcludesRightAndBottomEdges) {
@@ -239,10 +389,14 @@ TEST(FillRect, ExcludesRightAndBottomEdges) {
   EXPECT_EQ(s.At(5, 6), PX_BLACK);
   EXPECT_EQ(s.At(6, 6), PX_PAPER);
   EXPECT_EQ(s.At(5, 7), PX_PAPER);
-  // An inverted rectangle is empty.
+  // A rectangle given right to left keeps its given left edge inside and its
+  // given right edge outside.
   RECT inverted = {6, 3, 2, 7};
   FillRect(s.dc, &inverted, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  EXPECT_EQ(s.Count(PX_WHITE), 0);
+  EXPECT_EQ(s.Count(PX_WHITE), 4 * 4);
+  EXPECT_EQ(s.At(6, 3), PX_WHITE);
+  EXPECT_EQ(s.At(3, 6), PX_WHITE);
+  EXPECT_EQ(s.At(2, 3), PX_BLACK);
 }
 
 TEST(FillRect, AcceptsASystemColourIndexPlusOne) {
@@ -311,10 +465,10 @@ TEST(HatchBrush, OtherStylesHaveTheirDirection) {
     int style;
     bool (*on)(int u, int v);
   } cases[] = {
-      {HS_HORIZONTAL, [](int, int v) { return v == 0; }},
-      {HS_VERTICAL, [](int u, int) { return u == 0; }},
+      {HS_HORIZONTAL, [](int, int v) { return v == 3; }},
+      {HS_VERTICAL, [](int u, int) { return u == 4; }},
       {HS_FDIAGONAL, [](int u, int v) { return u == v; }},
-      {HS_CROSS, [](int u, int v) { return u == 0 || v == 0; }},
+      {HS_CROSS, [](int u, int v) { return u == 4 || v == 3; }},
       {HS_DIAGCROSS, [](int u, int v) { return u == v || (u + v) % 8 == 7; }},
   };
   for (const Case& c : cases) {

@@ -2,11 +2,19 @@
 # End-to-end check of the Windows build: runs Kadenzo.exe under Wine on a
 # private Xvfb display and drives it with xdotool, as a user would.
 #
-#   bash tests/wine/run.sh [path/to/Kadenzo.exe]     (default: build-win/Kadenzo.exe)
+#   bash tests/wine/run.sh [path/to/Kadenzo.exe [path/to/gdi_compare]]
+#                                   (default: build-win/Kadenzo.exe, no GDI check)
 #
 # It checks that the dialog appears with no curves, that typing a birth date
 # draws the three curve colours within a few seconds, that Ctrl+F2 shows the
 # day-count box, and that Esc ends the program with exit code 0.
+#
+# Given the layer's gdi_compare (built in the layer's build, tests/wine/), it
+# first runs gdi_probe.exe from beside Kadenzo.exe in the same prefix: the probe
+# draws the shared GDI case table with Wine's gdi32 and gdi_compare checks the
+# layer against it pixel by pixel. On a difference the layer's, Wine's and a
+# difference picture of each differing case are kept in
+# gdi-oracle-failures/ beside Kadenzo.exe.
 #
 # Everything lives in a temporary folder that is removed at the end: a fresh
 # WINEPREFIX (Wine's first start takes about ten seconds) and a Russian UTF-8
@@ -21,6 +29,19 @@ if [[ ! -f "$exe" ]]; then
   exit 1
 fi
 exe=$(realpath "$exe")
+compare=${2:-}
+if [[ -n "$compare" ]]; then
+  if [[ ! -x "$compare" ]]; then
+    echo "FAIL: no gdi_compare at $compare (build the layer's tests first)"
+    exit 1
+  fi
+  compare=$(realpath "$compare")
+  probe=$(dirname "$exe")/gdi_probe.exe
+  [[ -f "$probe" ]] || {
+    echo "FAIL: no gdi_probe.exe beside $exe"
+    exit 1
+  }
+fi
 
 for tool in wine Xvfb xdotool import convert localedef; do
   if ! command -v "$tool" >/dev/null; then
@@ -141,6 +162,20 @@ export DISPLAY=":$(head -n 1 "$work/display")"
 echo "== fresh Wine prefix"
 timeout 180 env LOCPATH="$work/locale" LC_ALL=ru_RU.UTF-8 wineboot -i >/dev/null 2>&1 ||
   fail "wineboot did not finish"
+
+if [[ -n "$compare" ]]; then
+  echo "== the layer against Wine's GDI"
+  mkdir -p "$work/gdi-wine" "$work/gdi-diffs"
+  timeout 120 env LOCPATH="$work/locale" LC_ALL=ru_RU.UTF-8 wine "$probe" \
+    "$(winepath -w "$work/gdi-wine" 2>/dev/null)" >"$work/probe.log" 2>&1 ||
+    fail "gdi_probe.exe failed: $(tail -n 3 "$work/probe.log")"
+  if ! "$compare" "$work/gdi-wine" "$work/gdi-diffs"; then
+    kept=$(dirname "$exe")/gdi-oracle-failures
+    rm -rf "$kept" && mkdir -p "$kept" && cp "$work"/gdi-diffs/*.png "$kept"/ 2>/dev/null
+    fail "the layer draws differently from Wine's GDI; pictures in $kept"
+  fi
+  echo "ok: every GDI case matches Wine's pixels"
+fi
 
 echo "== start $exe"
 run_wine "$exe" >"$work/wine.log" 2>&1 &
