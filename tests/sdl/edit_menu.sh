@@ -88,7 +88,10 @@ main_window() { xdotool search --name "^$MAIN_TITLE\$" 2>/dev/null | head -n1; }
 has_main_window() { [[ -n $(main_window) ]]; }
 wait_for 15 has_main_window || fatal "no window titled \"$MAIN_TITLE\" within 15 s"
 win=$(main_window)
-xdotool windowfocus --sync "$win"
+# The window is found by its title before it is mapped. Once openbox has
+# framed and activated it, it stays where the geometry below says.
+is_active() { [[ $(xdotool getactivewindow 2>/dev/null) == "$win" ]]; }
+wait_for 10 is_active || fatal "the main window did not become the active window"
 eval "$(xdotool getwindowgeometry --shell "$win")"
 win_x=$X
 win_y=$Y
