@@ -49,9 +49,6 @@ void SetHintDefaults() {
   // the desktop's compositor as SDL does for full-screen games.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  // The plain X11 (shared memory) framebuffer: an OpenGL-backed one would load
-  // a GL driver for a picture we paint in software, costing start-up and memory.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // A click on an inactive window activates it and reaches the control, as on
   // Windows.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -150,6 +147,14 @@ bool Start(char* error, size_t errorSize) {
   sdlHost = SdlHostState{};
   sdlHost.started = true;
   sdlHost.x11 = driver && std::strcmp(driver, "x11") == 0;
+  // SDL picks the window surface's kind when the first one is asked for. On
+  // X11 it is the plain shared-memory framebuffer: an OpenGL-backed one would
+  // load a GL driver for a picture painted in software, costing start-up and
+  // memory. Wayland has no plain framebuffer in SDL 2, only the one behind a
+  // renderer's streaming texture, so there SDL's default stays.
+  if (sdlHost.x11) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
   sdlHost.scale = DesktopScale(sdlHost.x11);
   if (sdlHost.x11) {
     // Without a second connection the program still runs; hot keys then
@@ -177,6 +182,20 @@ void Stop() {
   sdlHost = SdlHostState{};
 }
 
+// A window that cannot be shown or given pixels would leave the program
+// running with nothing on the screen: as when no display is reachable, it
+// ends with one line saying why and exit code 1.
+[[noreturn]] void FailUnseen(const char* what) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* reason = SDL_GetError();
+  std::fprintf(stderr, "kadenzo: cannot show a window on the %s display: %s%s%s%s\n",
+               driver ? driver : "unknown", what, *reason ? " (SDL: " : "", reason,
+               *reason ? ")" : "");
+  std::fflush(stderr);
+  Stop();
+  std::exit(1);
+}
+
 HostWindow* CreateHostWindow(const char* title, int clientWidth, int clientHeight, bool resizable,
                              HostWindow* owner) {
   if (!sdlHost.started) {
@@ -193,6 +212,10 @@ HostWindow* CreateHostWindow(const char* title, int clientWidth, int clientHeigh
   }
   SDL_Window* sdlWindow = SDL_CreateWindow(title ? title : "", x, y, width, height, flags);
   if (!sdlWindow) {
+    if (!sdlHost.windows) {
+      // The program's first window: without it nothing would be on the screen.
+      FailUnseen("SDL cannot create the window");
+    }
     return nullptr;
   }
   HostWindow* window = new HostWindow{};
@@ -203,7 +226,8 @@ HostWindow* CreateHostWindow(const char* title, int clientWidth, int clientHeigh
   SDL_SetWindowData(sdlWindow, WINDOW_DATA_NAME, window);
   if (owner) {
     // Transient for its owner on X11: the window manager keeps it above the
-    // owner and out of the task bar, as Windows does with owned windows.
+    // owner and out of the task bar, as Windows does with owned windows. (On
+    // Wayland again when the window is shown.)
     SDL_SetWindowModalFor(sdlWindow, owner->window);
   }
   RememberX11Display(sdlWindow);
@@ -376,7 +400,7 @@ void Present(HostWindow* window, const uint32_t* pixels, int width, int height, 
   }
   SDL_Surface* surface = SDL_GetWindowSurface(window->window);
   if (!surface) {
-    return;
+    FailUnseen("SDL gives the window no pixels");
   }
   if (sdlHost.scale == 1) {
     CopyPixels(surface, pixels, width, height, stridePixels);
@@ -392,12 +416,23 @@ void Present(HostWindow* window, const uint32_t* pixels, int width, int height, 
       SetX11UserTime(window->window, HotKeysLastPressTime());
     }
     SDL_ShowWindow(window->window);
+    if ((SDL_GetWindowFlags(window->window) & SDL_WINDOW_SHOWN) == 0) {
+      FailUnseen("SDL did not show the window");
+    }
+    if (window->owner && !sdlHost.x11) {
+      // On Wayland the parent is a property of the shell's toplevel, which
+      // SDL makes only when the window is shown: the request made at
+      // creation went nowhere.
+      SDL_SetWindowModalFor(window->window, window->owner->window);
+    }
     if (window->activateOnShow) {
       window->activateOnShow = false;
       Activate(window);
     }
   }
-  SDL_UpdateWindowSurface(window->window);
+  if (SDL_UpdateWindowSurface(window->window) != 0) {
+    FailUnseen("SDL cannot put the pixels into the window");
+  }
 }
 
 void LocalTime(SYSTEMTIME* time) {

@@ -1,0 +1,275 @@
+#!/bin/bash
+# kadenzo as a native Wayland client, used as a user would: on sway, headless
+# (no XWayland), typed into with wtype, checked from screenshots (grim), from
+# sway's window tree (swaymsg) and from the client's own protocol log
+# (WAYLAND_DEBUG).
+#   tests/sdl/wayland_run.sh <path-to-kadenzo>
+# Checks that, with only WAYLAND_DISPLAY set, the window appears with its
+# title, that typing a birth date draws the three curves, that F3 zooms while
+# the window has the keyboard, that Ctrl+F2 opens "Отладочная информация" as a
+# child of the main window (xdg_toplevel.set_parent), that after Enter closes
+# it the main window has the keyboard again and F3 works without a click, and
+# that Esc ends the program with exit code 0. Then that a window SDL cannot
+# give pixels ends the program with one line and exit code 1.
+# sway refuses to run as root: as root, it runs as the user nobody.
+# Exits 77 (skipped) when sway, wtype, grim or ImageMagick is missing. Ends
+# only the processes it started, by their ids.
+set -u
+kadenzo=${1:?usage: wayland_run.sh <path-to-kadenzo>}
+kadenzo=$(realpath "$kadenzo")
+
+for tool in sway swaymsg wtype grim convert; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "SKIP: $tool is not installed (Debian: apt-get install sway wtype grim imagemagick)" >&2
+    exit 77
+  fi
+done
+
+export LC_ALL=C.UTF-8
+MAIN_TITLE="Программа расчета биоритмов"
+BOX_TITLE="Отладочная информация"
+
+work=$(mktemp -d /tmp/kadenzo-wayland.XXXXXX)
+chmod 755 "$work"
+sway_pid=
+kadenzo_pid=
+stop() {
+  if [[ -n "$1" ]] && kill -0 "$1" 2>/dev/null; then
+    kill "$1" 2>/dev/null
+    wait "$1" 2>/dev/null
+  fi
+}
+cleanup() {
+  stop "$kadenzo_pid"
+  stop "$sway_pid"
+  if [[ -n "${KEEP_SHOTS:-}" ]]; then
+    echo "screenshots and logs kept in $work"
+  else
+    rm -rf "$work"
+  fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+  KEEP_SHOTS=1
+}
+fatal() {
+  echo "FAIL: $*" >&2
+  KEEP_SHOTS=1
+  exit 1
+}
+
+# Waits up to $1 seconds for a command to succeed.
+wait_for() {
+  local tries=$(($1 * 20))
+  shift
+  for _ in $(seq 1 "$tries"); do
+    "$@" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# --- the compositor: sway, headless -----------------------------------------
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+as_user=()
+if [[ $(id -u) -eq 0 ]]; then
+  chown nobody "$XDG_RUNTIME_DIR" || fatal "cannot hand the runtime folder to the user nobody"
+  as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+fi
+# Windows of the program float at their own size, as on a stacking desktop.
+cat >"$work/sway.config" <<'CONFIG'
+xwayland disable
+output HEADLESS-1 resolution 1024x768 position 0 0
+for_window [app_id="org.kadenzo.Kadenzo"] floating enable
+CONFIG
+"${as_user[@]}" env -i PATH="$PATH" HOME="$XDG_RUNTIME_DIR" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" \
+  WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+  sway -c "$work/sway.config" >"$work/sway.log" 2>&1 &
+sway_pid=$!
+compositor_up() {
+  kill -0 "$sway_pid" 2>/dev/null || fatal "sway ended: $(tail -n 5 "$work/sway.log")"
+  local socket
+  socket=$(find "$XDG_RUNTIME_DIR" -name 'wayland-*' -type s | head -n1)
+  ipc=$(find "$XDG_RUNTIME_DIR" -name 'sway-ipc.*.sock' -type s | head -n1)
+  [[ -n $socket && -n $ipc ]] && WAYLAND_DISPLAY=$(basename "$socket")
+}
+wait_for 15 compositor_up || fatal "sway did not start within 15 s: $(tail -n 5 "$work/sway.log")"
+export WAYLAND_DISPLAY SWAYSOCK=$ipc
+unset DISPLAY
+
+# Keys through a virtual keyboard. sway hands the client a new keyboard for
+# each wtype, and keys sent at once with it are lost: a short pause first.
+type_keys() { wtype -s 300 -d 40 "$@"; }
+key() {
+  local args=() k
+  for k in "$@"; do
+    case $k in
+      ctrl+*) args+=(-M ctrl -k "${k#ctrl+}" -m ctrl) ;;
+      *) args+=(-k "$k") ;;
+    esac
+  done
+  type_keys "${args[@]}"
+}
+# The title of the window that has the keyboard, from sway's window tree.
+focused_title() {
+  swaymsg -t get_tree | awk '/"focused": true/ { found = 1 }
+    found && /"name":/ { sub(/.*"name": "/, ""); sub(/",?$/, ""); print; exit }'
+}
+
+# --- the program, on Wayland only ------------------------------------------
+run_kadenzo() {
+  env WAYLAND_DEBUG=client "$@" "$kadenzo" >"$work/kadenzo.out" 2>"$work/kadenzo.log" &
+  kadenzo_pid=$!
+}
+run_kadenzo
+# The protocol log: the client's requests, with the objects they name.
+sent() { grep -a -- "-> $1" "$work/kadenzo.log"; }
+toplevel_titled() {
+  sent 'xdg_toplevel@[0-9]*\.set_title("'"$1"'")' | tail -n1 | sed -E 's/.*(xdg_toplevel@[0-9]+).*/\1/'
+}
+main_mapped() {
+  [[ -n $(toplevel_titled "$MAIN_TITLE") ]] && sent 'wl_surface@[0-9]*\.attach' >/dev/null
+}
+wait_for 15 main_mapped ||
+  fatal "no toplevel titled \"$MAIN_TITLE\" with pixels within 15 s ($(grep -av '^\[' "$work/kadenzo.log"))"
+main_toplevel=$(toplevel_titled "$MAIN_TITLE")
+echo "main window: $main_toplevel"
+
+shot() {
+  grim "$work/$1.png" || fatal "screenshot $1 failed"
+}
+# Pixels of one exact colour (#RRGGBB) in an image.
+count_colour() {
+  convert "$2" -format %c histogram:info:- | awk -v colour="$1" '
+    toupper($0) ~ colour { sub(":", "", $1); total += $1 } END { print total + 0 }'
+}
+# The chart is where its dotted grey grid lines are. Crops screenshot $1.
+crop_chart() {
+  local box
+  box=$(convert "$work/$1.png" -fill black +opaque "#B8B8B8" -trim -format '%wx%h%O' info:)
+  convert "$work/$1.png" -crop "$box" +repage "$work/$1-chart.png"
+}
+# The most common distance between the grid lines in the chart of $1.
+grid_spacing() {
+  crop_chart "$1"
+  convert "$work/$1-chart.png" txt:- | awk '
+    /#B8B8B8/ { split($1, xy, /[,:]/); grey[xy[1]]++; if (xy[2] > height) height = xy[2] }
+    END {
+      last = -1
+      for (x = 0; x < 4096; x++) {
+        if (grey[x] * 4 < height) continue
+        if (last >= 0) gaps[x - last]++
+        last = x
+      }
+      for (g in gaps) if (gaps[g] > best) { best = gaps[g]; spacing = g }
+      print spacing + 0
+    }'
+}
+curves_shown() {
+  local colour n
+  for colour in "#00FF00" "#0000FF" "#FF0000"; do
+    n=$(count_colour "$colour" "$work/$1.png")
+    [[ $n -ge $2 ]] || return 1
+  done
+}
+# Takes screenshot $1 until the grid spacing is $2, for up to $3 seconds.
+shot_until_spacing() {
+  local deadline=$((SECONDS + $3))
+  while :; do
+    shot "$1"
+    spacing=$(grid_spacing "$1")
+    [[ $spacing -eq $2 ]] && return 0
+    ((SECONDS < deadline)) || return 1
+    sleep 0.3
+  done
+}
+
+wait_for 5 eval '[[ $(focused_title) == "$MAIN_TITLE" ]]' ||
+  fatal "sway shows no window titled \"$MAIN_TITLE\" with the keyboard (focused: $(focused_title))"
+shot start
+
+# --- the birth date: curves appear ------------------------------------------
+read -r birth_day birth_month birth_year <<<"$(date -d '100 days ago' '+%-d %-m %Y')"
+type_keys "$birth_day" -k Tab "$birth_month" -k Tab "$birth_year"
+deadline=$((SECONDS + 10))
+until shot curves && curves_shown curves 50; do
+  ((SECONDS < deadline)) || break
+  sleep 0.3
+done
+curves_shown curves 50 ||
+  fail "after typing $birth_day.$birth_month.$birth_year the chart lacks one of the curve colours"
+
+# --- F3 zooms while the window has the keyboard -----------------------------
+before=$(grid_spacing curves)
+[[ $before -eq 30 ]] || fail "grid spacing at start is $before px, not 30"
+key F3 F3 F3 F3 F3
+shot_until_spacing zoomed 35 10 || fail "grid spacing after F3 five times is $spacing px, not 35"
+echo "grid spacing: $before px, after F3 x5: $spacing px"
+
+# --- Ctrl+F2: the box, a child of the main window ---------------------------
+key ctrl+F2
+has_box() { [[ -n $(toplevel_titled "$BOX_TITLE") ]]; }
+wait_for 5 has_box || fatal "Ctrl+F2 opened no \"$BOX_TITLE\" toplevel"
+box_toplevel=$(toplevel_titled "$BOX_TITLE")
+sleep 0.5
+shot box
+sent "$box_toplevel\\.set_parent($main_toplevel)" >/dev/null ||
+  fail "the box ($box_toplevel) is not given the main window ($main_toplevel) as its parent"
+key Return
+# The box's surface: the one its shell surface was made for.
+box_surface=$(awk -v toplevel="$box_toplevel" '
+  /-> xdg_wm_base@[0-9]+\.get_xdg_surface/ { match($0, /wl_surface@[0-9]+/); surface = substr($0, RSTART, RLENGTH) }
+  index($0, "-> " toplevel ".set_title(") { print surface; exit }' "$work/kadenzo.log")
+echo "box: $box_toplevel on $box_surface"
+box_gone() { sent "$box_surface\\.attach(nil" >/dev/null; }
+wait_for 5 box_gone || fatal "Enter did not close the day-count box"
+# Back on the main window without a click: it has the keyboard, F3 zooms on.
+wait_for 5 eval '[[ $(focused_title) == "$MAIN_TITLE" ]]' ||
+  fail "after the box closed, \"$(focused_title)\" has the keyboard, not the main window"
+key F3
+shot_until_spacing after-box 36 10 ||
+  fail "after the box closed, F3 left the grid at $spacing px, not 36 (no keyboard?)"
+
+# --- Esc ends the program with exit code 0 ----------------------------------
+key Escape
+kadenzo_ended() {
+  local state
+  state=$(sed 's/.*) //' "/proc/$kadenzo_pid/stat" 2>/dev/null | cut -d' ' -f1)
+  [[ -z $state || $state == Z ]]
+}
+if wait_for 10 kadenzo_ended; then
+  wait "$kadenzo_pid"
+  status=$?
+  kadenzo_pid=
+  [[ $status -eq 0 ]] || fail "kadenzo exited with code $status after Esc"
+else
+  fail "Esc did not end kadenzo within 10 s"
+fi
+
+# --- a window without pixels is not left running unseen ---------------------
+# SDL 2 has no plain framebuffer on Wayland: without the renderer-backed one
+# it cannot give the window pixels.
+run_kadenzo SDL_FRAMEBUFFER_ACCELERATION=0
+if wait_for 10 kadenzo_ended; then
+  wait "$kadenzo_pid"
+  status=$?
+  kadenzo_pid=
+  said=$(cat "$work/kadenzo.out" <(grep -av '^\[' "$work/kadenzo.log"))
+  echo "without pixels: exit code $status, said: $said"
+  [[ $status -eq 1 ]] || fail "a window without pixels: exit code $status, not 1"
+  [[ $(wc -l <<<"$said") -eq 1 && $said == "kadenzo: cannot show a window"* ]] ||
+    fail "a window without pixels: not one line saying why: $said"
+else
+  fail "a window without pixels: kadenzo still runs after 10 s"
+fi
+
+if ((failures > 0)); then
+  exit 1
+fi
+echo "PASS"
