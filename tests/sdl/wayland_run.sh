@@ -123,21 +123,24 @@ focused_title() {
 }
 
 # --- the program, on Wayland only ------------------------------------------
+# Runs kadenzo with the environment given ("NAME=value"...), its output and
+# protocol log in $work/<log>.out and $work/<log>.log.
+log=kadenzo
 run_kadenzo() {
-  env WAYLAND_DEBUG=client "$@" "$kadenzo" >"$work/kadenzo.out" 2>"$work/kadenzo.log" &
+  env WAYLAND_DEBUG=client "$@" "$kadenzo" >"$work/$log.out" 2>"$work/$log.log" &
   kadenzo_pid=$!
 }
 run_kadenzo
 # The protocol log: the client's requests, with the objects they name.
-sent() { grep -a -- "-> $1" "$work/kadenzo.log"; }
+sent() { grep -a -- "-> $1" "$work/$log.log"; }
 toplevel_titled() {
   sent 'xdg_toplevel@[0-9]*\.set_title("'"$1"'")' | tail -n1 | sed -E 's/.*(xdg_toplevel@[0-9]+).*/\1/'
 }
 main_mapped() {
-  [[ -n $(toplevel_titled "$MAIN_TITLE") ]] && sent 'wl_surface@[0-9]*\.attach' >/dev/null
+  [[ -n $(toplevel_titled "$MAIN_TITLE") ]] && sent 'wl_surface@[0-9]*\.attach(wl_buffer' >/dev/null
 }
 wait_for 15 main_mapped ||
-  fatal "no toplevel titled \"$MAIN_TITLE\" with pixels within 15 s ($(grep -av '^\[' "$work/kadenzo.log"))"
+  fatal "no toplevel titled \"$MAIN_TITLE\" with pixels within 15 s ($(grep -av '^\[' "$work/$log.log"))"
 main_toplevel=$(toplevel_titled "$MAIN_TITLE")
 echo "main window: $main_toplevel"
 
@@ -252,22 +255,45 @@ else
   fail "Esc did not end kadenzo within 10 s"
 fi
 
+# Expects kadenzo to end within 10 s with exit code $1 and one line on
+# stderr starting with $2 (nothing at all when $2 is empty); $3 names the case.
+expect_one_line() {
+  if ! wait_for 10 kadenzo_ended; then
+    fail "$3: kadenzo still runs after 10 s"
+    return
+  fi
+  wait "$kadenzo_pid"
+  local status=$? said
+  kadenzo_pid=
+  said=$(cat "$work/$log.out" <(grep -av '^\[' "$work/$log.log"))
+  echo "$3: exit code $status, said: $said"
+  [[ $status -eq $1 ]] || fail "$3: exit code $status, not $1"
+  if [[ -z $2 ]]; then
+    [[ -z $said ]] || fail "$3: kadenzo said: $said"
+  elif [[ $(wc -l <<<"$said") -ne 1 || $said != "$2"* ]]; then
+    fail "$3: not one line starting \"$2\": $said"
+  fi
+}
+
 # --- a window without pixels is not left running unseen ---------------------
 # SDL 2 has no plain framebuffer on Wayland: without the renderer-backed one
 # it cannot give the window pixels.
+log=no-pixels
 run_kadenzo SDL_FRAMEBUFFER_ACCELERATION=0
-if wait_for 10 kadenzo_ended; then
-  wait "$kadenzo_pid"
-  status=$?
-  kadenzo_pid=
-  said=$(cat "$work/kadenzo.out" <(grep -av '^\[' "$work/kadenzo.log"))
-  echo "without pixels: exit code $status, said: $said"
-  [[ $status -eq 1 ]] || fail "a window without pixels: exit code $status, not 1"
-  [[ $(wc -l <<<"$said") -eq 1 && $said == "kadenzo: cannot show a window"* ]] ||
-    fail "a window without pixels: not one line saying why: $said"
-else
-  fail "a window without pixels: kadenzo still runs after 10 s"
-fi
+expect_one_line 1 "kadenzo: cannot show a window on the wayland display" "a window without pixels"
+
+# --- an X11 display that does not answer: the window comes on Wayland --------
+log=dead-x11
+run_kadenzo DISPLAY=:4093
+wait_for 15 main_mapped || fail "with a dead DISPLAY no window titled \"$MAIN_TITLE\" on Wayland"
+wait_for 5 eval '[[ $(focused_title) == "$MAIN_TITLE" ]]' && key Escape
+expect_one_line 0 "" "a dead DISPLAY beside WAYLAND_DISPLAY"
+
+# --- no compositor where WAYLAND_DISPLAY points ------------------------------
+log=no-compositor
+run_kadenzo WAYLAND_DISPLAY=kadenzo-no-such-compositor
+expect_one_line 1 "kadenzo: the sdl host cannot start: cannot open a window: no display is reachable" \
+  "no compositor"
 
 if ((failures > 0)); then
   exit 1

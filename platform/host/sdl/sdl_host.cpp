@@ -9,6 +9,10 @@
 // windows are larger by the desktop's factor and the pixels are stretched on
 // the way to the surface (sdl_scale.cpp); the layer never sees device pixels.
 // Depends on SDL2 (video only) and, on X11, Xlib.
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -124,6 +128,79 @@ bool ChooseDrivers(char* error, size_t errorSize) {
   return true;
 }
 
+// Whether a Wayland compositor accepts connections where WAYLAND_DISPLAY
+// points: a socket path, or a name in XDG_RUNTIME_DIR.
+bool WaylandCompositorAnswers() {
+  const char* name = SDL_getenv("WAYLAND_DISPLAY");
+  if (!name || !*name) {
+    return false;
+  }
+  sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  const char* folder = SDL_getenv("XDG_RUNTIME_DIR");
+  int length = 0;
+  if (name[0] == '/') {
+    length = std::snprintf(address.sun_path, sizeof address.sun_path, "%s", name);
+  } else if (folder && *folder) {
+    length = std::snprintf(address.sun_path, sizeof address.sun_path, "%s/%s", folder, name);
+  } else {
+    return false;
+  }
+  if (length <= 0 || static_cast<size_t>(length) >= sizeof address.sun_path) {
+    return false;
+  }
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) {
+    return false;
+  }
+  const bool answers = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  close(fd);
+  return answers;
+}
+
+bool SdlHasVideoDriver(const char* name) {
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const char* driver = SDL_GetVideoDriver(i);
+    if (driver && std::strcmp(driver, name) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Why SDL found no display: none is reachable, or a Wayland compositor is
+// but this SDL cannot talk to it.
+void WriteInitError(char* error, size_t errorSize) {
+  if (!error || errorSize == 0) {
+    return;
+  }
+  const char* display = SDL_getenv("DISPLAY");
+  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+  if (!IsSet("SDL_VIDEODRIVER") && WaylandCompositorAnswers()) {
+    if (!SdlHasVideoDriver("wayland")) {
+      std::snprintf(error, errorSize,
+                    "cannot open a window: a Wayland compositor answers at WAYLAND_DISPLAY "
+                    "\"%s\", but this SDL library has no Wayland video driver%s%s%s",
+                    wayland, IsSet("DISPLAY") ? " (and X11 on DISPLAY \"" : "",
+                    IsSet("DISPLAY") ? display : "", IsSet("DISPLAY") ? "\" fails)" : "");
+    } else {
+      std::snprintf(error, errorSize,
+                    "cannot open a window: SDL's Wayland video driver cannot use the compositor "
+                    "at WAYLAND_DISPLAY \"%s\" (SDL: %s)",
+                    wayland, SDL_GetError());
+    }
+    return;
+  }
+  char reason[256];
+  std::snprintf(reason, sizeof(reason), "%s%s%s%s%s%sSDL: %s",
+                IsSet("DISPLAY") ? "DISPLAY is \"" : "", IsSet("DISPLAY") ? display : "",
+                IsSet("DISPLAY") ? "\"; " : "",
+                IsSet("WAYLAND_DISPLAY") ? "no compositor at WAYLAND_DISPLAY \"" : "",
+                IsSet("WAYLAND_DISPLAY") ? wayland : "", IsSet("WAYLAND_DISPLAY") ? "\"; " : "",
+                SDL_GetError());
+  WriteError(error, errorSize, reason);
+}
+
 bool Start(char* error, size_t errorSize) {
   if (sdlHost.started) {
     return true;
@@ -133,14 +210,7 @@ bool Start(char* error, size_t errorSize) {
   }
   SetHintDefaults();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    char reason[256];
-    const char* display = SDL_getenv("DISPLAY");
-    if (display && *display) {
-      std::snprintf(reason, sizeof(reason), "DISPLAY is \"%s\"; SDL: %s", display, SDL_GetError());
-    } else {
-      std::snprintf(reason, sizeof(reason), "SDL: %s", SDL_GetError());
-    }
-    WriteError(error, errorSize, reason);
+    WriteInitError(error, errorSize);
     return false;
   }
   const char* driver = SDL_GetCurrentVideoDriver();
