@@ -123,6 +123,13 @@ focused_title() {
 }
 
 # --- the program, on Wayland only ------------------------------------------
+# Under AddressSanitizer, leaks are not checked here: SDL 2.26's Wayland
+# driver and Mesa's EGL leave allocations behind at exit, and EGL is unloaded
+# before the report, so its frames cannot be named in a suppression. The
+# layer's own allocations are checked by the tests on X11 and headless.
+if [[ -n ${ASAN_OPTIONS:-} ]]; then
+  export ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0
+fi
 # Runs kadenzo with the environment given ("NAME=value"...), its output and
 # protocol log in $work/<log>.out and $work/<log>.log.
 log=kadenzo
