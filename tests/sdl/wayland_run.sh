@@ -10,17 +10,21 @@
 # child of the main window (xdg_toplevel.set_parent), that after Enter closes
 # it the main window has the keyboard again and F3 works without a click, and
 # that Esc ends the program with exit code 0. Then that a window SDL cannot
-# give pixels ends the program with one line and exit code 1.
+# give pixels ends the program with one line and exit code 1, that a dead
+# DISPLAY beside a live compositor still brings the window up on Wayland, and
+# that no compositor at all gives the "no display" line. Last, on weston
+# (X11 backend on a private Xvfb, no XWayland), which leaves decorations to
+# the client, that libdecor's plugin draws the title bar.
 # sway refuses to run as root: as root, it runs as the user nobody.
-# Exits 77 (skipped) when sway, wtype, grim or ImageMagick is missing. Ends
-# only the processes it started, by their ids.
+# Exits 77 (skipped) when sway, wtype, grim, weston, Xvfb, xdotool or
+# ImageMagick is missing. Ends only the processes it started, by their ids.
 set -u
 kadenzo=${1:?usage: wayland_run.sh <path-to-kadenzo>}
 kadenzo=$(realpath "$kadenzo")
 
-for tool in sway swaymsg wtype grim convert; do
+for tool in sway swaymsg wtype grim convert weston Xvfb xdotool import; do
   if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool is not installed (Debian: apt-get install sway wtype grim imagemagick)" >&2
+    echo "SKIP: $tool is not installed (Debian: apt-get install sway wtype grim weston xvfb xdotool imagemagick)" >&2
     exit 77
   fi
 done
@@ -32,6 +36,8 @@ BOX_TITLE="Отладочная информация"
 work=$(mktemp -d /tmp/kadenzo-wayland.XXXXXX)
 chmod 755 "$work"
 sway_pid=
+weston_pid=
+xvfb_pid=
 kadenzo_pid=
 stop() {
   if [[ -n "$1" ]] && kill -0 "$1" 2>/dev/null; then
@@ -42,6 +48,8 @@ stop() {
 cleanup() {
   stop "$kadenzo_pid"
   stop "$sway_pid"
+  stop "$weston_pid"
+  stop "$xvfb_pid"
   if [[ -n "${KEEP_SHOTS:-}" ]]; then
     echo "screenshots and logs kept in $work"
   else
@@ -301,6 +309,58 @@ log=no-compositor
 run_kadenzo WAYLAND_DISPLAY=kadenzo-no-such-compositor
 expect_one_line 1 "kadenzo: the sdl host cannot start: cannot open a window: no display is reachable" \
   "no compositor"
+
+# --- a title bar of the client's own: weston ---------------------------------
+# weston leaves decorations to the client: SDL draws them with libdecor's
+# plugin. weston runs with its X11 backend, in a window on a private Xvfb, and
+# without XWayland; keys go through that window with xdotool.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/x-display" \
+  2>"$work/xvfb.log" &
+xvfb_pid=$!
+wait_for 5 test -s "$work/x-display" || fatal "Xvfb did not start: $(cat "$work/xvfb.log")"
+x_display=":$(head -n1 "$work/x-display")"
+weston_runtime=$work/weston-runtime
+mkdir -m 700 "$weston_runtime"
+XDG_RUNTIME_DIR=$weston_runtime DISPLAY=$x_display weston --backend=x11-backend.so \
+  --socket=kadenzo-weston --width=1024 --height=768 --idle-time=0 --no-config \
+  >"$work/weston.log" 2>&1 &
+weston_pid=$!
+weston_up() {
+  kill -0 "$weston_pid" 2>/dev/null || fatal "weston ended: $(tail -n 5 "$work/weston.log")"
+  [[ -S $weston_runtime/kadenzo-weston ]] && grep -q "launching.*weston-desktop-shell" "$work/weston.log"
+}
+wait_for 15 weston_up || fatal "weston did not start within 15 s: $(tail -n 5 "$work/weston.log")"
+log=weston
+run_kadenzo XDG_RUNTIME_DIR="$weston_runtime" WAYLAND_DISPLAY=kadenzo-weston
+wait_for 15 main_mapped || fail "no window titled \"$MAIN_TITLE\" on weston"
+sent 'wl_subcompositor@[0-9]*\.get_subsurface' >/dev/null ||
+  fail "on weston the window has no decorations of libdecor's plugin (libdecor-0-plugin-1-cairo)"
+# The title bar is the dark band just above the dialog's client area, which
+# starts 25 pixels above the chart's grid. The grid is looked for below
+# weston's panel (40 pixels), whose text has the grid's grey too.
+title_bar_seen() {
+  DISPLAY=$x_display import -window root "$work/weston.png" || return 1
+  local geometry left top
+  geometry=$(convert "$work/weston.png" -crop +0+40 +repage -fill black +opaque "#B8B8B8" -trim \
+    -format '%X %Y' info:)
+  read -r left top <<<"${geometry//+/}"
+  top=$((top + 40))
+  ((left >= 200 && top >= 80)) || return 1
+  convert "$work/weston.png" -crop "300x12+$left+$((top - 25 - 18))" +repage \
+    "$work/weston-title.png"
+  band=$(convert "$work/weston-title.png" -colorspace gray -format '%[fx:mean] %[fx:maxima]' info:)
+  awk -v band="$band" 'BEGIN { split(band, b, " "); exit !(b[1] < 0.35 && b[2] > 0.9) }'
+}
+band=
+if wait_for 5 title_bar_seen; then
+  echo "weston: title bar above the dialog, mean and maximum brightness: $band"
+else
+  fail "on weston no dark title bar with light text above the dialog (mean, maximum: ${band:-})"
+fi
+weston_window=$(DISPLAY=$x_display xdotool search --class '^Weston Compositor$' | head -n1)
+DISPLAY=$x_display xdotool mousemove --window "$weston_window" 1000 740 key --window \
+  "$weston_window" Escape
+expect_one_line 0 "" "Esc on weston"
 
 if ((failures > 0)); then
   exit 1
