@@ -66,7 +66,7 @@ done
 # --- dependencies -------------------------------------------------------------
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for lib in libsdl2 libfreetype libfontconfig libpng libx11 libc6 fonts-dejavu-core; do
+for lib in libsdl2 libfreetype libfontconfig libpng libx11 libc6 fonts-dejavu-core libdecor-0-plugin-1-cairo; do
   [[ $depends == *"$lib"* ]] || fail "Depends lacks $lib"
 done
 

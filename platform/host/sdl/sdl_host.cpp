@@ -9,6 +9,10 @@
 // windows are larger by the desktop's factor and the pixels are stretched on
 // the way to the surface (sdl_scale.cpp); the layer never sees device pixels.
 // Depends on SDL2 (video only) and, on X11, Xlib.
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -49,9 +53,6 @@ void SetHintDefaults() {
   // the desktop's compositor as SDL does for full-screen games.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  // The plain X11 (shared memory) framebuffer: an OpenGL-backed one would load
-  // a GL driver for a picture we paint in software, costing start-up and memory.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // A click on an inactive window activates it and reaches the control, as on
   // Windows.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -127,6 +128,79 @@ bool ChooseDrivers(char* error, size_t errorSize) {
   return true;
 }
 
+// Whether a Wayland compositor accepts connections where WAYLAND_DISPLAY
+// points: a socket path, or a name in XDG_RUNTIME_DIR.
+bool WaylandCompositorAnswers() {
+  const char* name = SDL_getenv("WAYLAND_DISPLAY");
+  if (!name || !*name) {
+    return false;
+  }
+  sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  const char* folder = SDL_getenv("XDG_RUNTIME_DIR");
+  int length = 0;
+  if (name[0] == '/') {
+    length = std::snprintf(address.sun_path, sizeof address.sun_path, "%s", name);
+  } else if (folder && *folder) {
+    length = std::snprintf(address.sun_path, sizeof address.sun_path, "%s/%s", folder, name);
+  } else {
+    return false;
+  }
+  if (length <= 0 || static_cast<size_t>(length) >= sizeof address.sun_path) {
+    return false;
+  }
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) {
+    return false;
+  }
+  const bool answers = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  close(fd);
+  return answers;
+}
+
+bool SdlHasVideoDriver(const char* name) {
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const char* driver = SDL_GetVideoDriver(i);
+    if (driver && std::strcmp(driver, name) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Why SDL found no display: none is reachable, or a Wayland compositor is
+// but this SDL cannot talk to it.
+void WriteInitError(char* error, size_t errorSize) {
+  if (!error || errorSize == 0) {
+    return;
+  }
+  const char* display = SDL_getenv("DISPLAY");
+  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+  if (!IsSet("SDL_VIDEODRIVER") && WaylandCompositorAnswers()) {
+    if (!SdlHasVideoDriver("wayland")) {
+      std::snprintf(error, errorSize,
+                    "cannot open a window: a Wayland compositor answers at WAYLAND_DISPLAY "
+                    "\"%s\", but this SDL library has no Wayland video driver%s%s%s",
+                    wayland, IsSet("DISPLAY") ? " (and X11 on DISPLAY \"" : "",
+                    IsSet("DISPLAY") ? display : "", IsSet("DISPLAY") ? "\" fails)" : "");
+    } else {
+      std::snprintf(error, errorSize,
+                    "cannot open a window: SDL's Wayland video driver cannot use the compositor "
+                    "at WAYLAND_DISPLAY \"%s\" (SDL: %s)",
+                    wayland, SDL_GetError());
+    }
+    return;
+  }
+  char reason[256];
+  std::snprintf(reason, sizeof(reason), "%s%s%s%s%s%sSDL: %s",
+                IsSet("DISPLAY") ? "DISPLAY is \"" : "", IsSet("DISPLAY") ? display : "",
+                IsSet("DISPLAY") ? "\"; " : "",
+                IsSet("WAYLAND_DISPLAY") ? "no compositor at WAYLAND_DISPLAY \"" : "",
+                IsSet("WAYLAND_DISPLAY") ? wayland : "", IsSet("WAYLAND_DISPLAY") ? "\"; " : "",
+                SDL_GetError());
+  WriteError(error, errorSize, reason);
+}
+
 bool Start(char* error, size_t errorSize) {
   if (sdlHost.started) {
     return true;
@@ -136,20 +210,21 @@ bool Start(char* error, size_t errorSize) {
   }
   SetHintDefaults();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    char reason[256];
-    const char* display = SDL_getenv("DISPLAY");
-    if (display && *display) {
-      std::snprintf(reason, sizeof(reason), "DISPLAY is \"%s\"; SDL: %s", display, SDL_GetError());
-    } else {
-      std::snprintf(reason, sizeof(reason), "SDL: %s", SDL_GetError());
-    }
-    WriteError(error, errorSize, reason);
+    WriteInitError(error, errorSize);
     return false;
   }
   const char* driver = SDL_GetCurrentVideoDriver();
   sdlHost = SdlHostState{};
   sdlHost.started = true;
   sdlHost.x11 = driver && std::strcmp(driver, "x11") == 0;
+  // SDL picks the window surface's kind when the first one is asked for. On
+  // X11 it is the plain shared-memory framebuffer: an OpenGL-backed one would
+  // load a GL driver for a picture painted in software, costing start-up and
+  // memory. Wayland has no plain framebuffer in SDL 2, only the one behind a
+  // renderer's streaming texture, so there SDL's default stays.
+  if (sdlHost.x11) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
   sdlHost.scale = DesktopScale(sdlHost.x11);
   if (sdlHost.x11) {
     // Without a second connection the program still runs; hot keys then
@@ -177,6 +252,20 @@ void Stop() {
   sdlHost = SdlHostState{};
 }
 
+// A window that cannot be shown or given pixels would leave the program
+// running with nothing on the screen: as when no display is reachable, it
+// ends with one line saying why and exit code 1.
+[[noreturn]] void FailUnseen(const char* what) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* reason = SDL_GetError();
+  std::fprintf(stderr, "kadenzo: cannot show a window on the %s display: %s%s%s%s\n",
+               driver ? driver : "unknown", what, *reason ? " (SDL: " : "", reason,
+               *reason ? ")" : "");
+  std::fflush(stderr);
+  Stop();
+  std::exit(1);
+}
+
 HostWindow* CreateHostWindow(const char* title, int clientWidth, int clientHeight, bool resizable,
                              HostWindow* owner) {
   if (!sdlHost.started) {
@@ -193,6 +282,10 @@ HostWindow* CreateHostWindow(const char* title, int clientWidth, int clientHeigh
   }
   SDL_Window* sdlWindow = SDL_CreateWindow(title ? title : "", x, y, width, height, flags);
   if (!sdlWindow) {
+    if (!sdlHost.windows) {
+      // The program's first window: without it nothing would be on the screen.
+      FailUnseen("SDL cannot create the window");
+    }
     return nullptr;
   }
   HostWindow* window = new HostWindow{};
@@ -203,7 +296,8 @@ HostWindow* CreateHostWindow(const char* title, int clientWidth, int clientHeigh
   SDL_SetWindowData(sdlWindow, WINDOW_DATA_NAME, window);
   if (owner) {
     // Transient for its owner on X11: the window manager keeps it above the
-    // owner and out of the task bar, as Windows does with owned windows.
+    // owner and out of the task bar, as Windows does with owned windows. (On
+    // Wayland again when the window is shown.)
     SDL_SetWindowModalFor(sdlWindow, owner->window);
   }
   RememberX11Display(sdlWindow);
@@ -376,7 +470,7 @@ void Present(HostWindow* window, const uint32_t* pixels, int width, int height, 
   }
   SDL_Surface* surface = SDL_GetWindowSurface(window->window);
   if (!surface) {
-    return;
+    FailUnseen("SDL gives the window no pixels");
   }
   if (sdlHost.scale == 1) {
     CopyPixels(surface, pixels, width, height, stridePixels);
@@ -392,12 +486,23 @@ void Present(HostWindow* window, const uint32_t* pixels, int width, int height, 
       SetX11UserTime(window->window, HotKeysLastPressTime());
     }
     SDL_ShowWindow(window->window);
+    if ((SDL_GetWindowFlags(window->window) & SDL_WINDOW_SHOWN) == 0) {
+      FailUnseen("SDL did not show the window");
+    }
+    if (window->owner && !sdlHost.x11) {
+      // On Wayland the parent is a property of the shell's toplevel, which
+      // SDL makes only when the window is shown: the request made at
+      // creation went nowhere.
+      SDL_SetWindowModalFor(window->window, window->owner->window);
+    }
     if (window->activateOnShow) {
       window->activateOnShow = false;
       Activate(window);
     }
   }
-  SDL_UpdateWindowSurface(window->window);
+  if (SDL_UpdateWindowSurface(window->window) != 0) {
+    FailUnseen("SDL cannot put the pixels into the window");
+  }
 }
 
 void LocalTime(SYSTEMTIME* time) {
