@@ -1,6 +1,6 @@
 #!/bin/bash
 # kadenzo on an ordinary but unkind desktop, in a real window on Xvfb under
-# openbox (when installed), driven with xdotool and read back with xclip:
+# openbox, driven with xdotool and read back with xclip:
 #   tests/sdl/desktop.sh <path-to-kadenzo> <path-to-selection_owner>
 # - only the URW fonts (fontconfig file of the test's own): labels are drawn;
 # - no fonts at all: a message box names the package, and the exit code is 1;
@@ -16,62 +16,11 @@ kadenzo=$(realpath "${1:?usage: desktop.sh <kadenzo> <selection_owner>}")
 owner_tool=$(realpath "${2:?usage: desktop.sh <kadenzo> <selection_owner>}")
 here=$(cd "$(dirname "$0")" && pwd)
 
-for tool in Xvfb xdotool xwininfo import convert compare xclip; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool is not installed (Debian: xvfb xdotool imagemagick xclip)" >&2
-    exit 77
-  fi
-done
+source "$here/e2e_lib.sh"
+e2e_need Xvfb xdotool xwininfo import convert compare xclip openbox xprop
+e2e_begin desktop
 
-export LC_ALL=C.UTF-8
-MAIN_TITLE="Программа расчета биоритмов"
-BOX_TITLE="Отладочная информация"
-
-work=$(mktemp -d /tmp/kadenzo-desktop.XXXXXX)
-pids=()
-cleanup() {
-  local i
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    pid=${pids[i]}
-    kill "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-  done
-  if [[ -n "${KEEP_SHOTS:-}" ]]; then
-    echo "screenshots kept in $work"
-  else
-    rm -rf "$work"
-  fi
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-fatal() {
-  echo "FAIL: $*" >&2
-  KEEP_SHOTS=1
-  exit 1
-}
-
-wait_for() {
-  local tries=$(($1 * 20))
-  shift
-  for _ in $(seq 1 "$tries"); do
-    "$@" && return 0
-    sleep 0.05
-  done
-  return 1
-}
-window_named() { xdotool search --name "^$1\$" 2>/dev/null | head -n1; }
 has_window() { [[ -n $(window_named "$1") ]]; }
-ended() {
-  local state
-  state=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1)
-  [[ -z $state || $state == Z ]]
-}
 # PRIMARY as xclip reads it, once the program has offered it (key presses
 # are still on their way when xdotool returns): up to 5 seconds.
 read_primary() {
@@ -84,7 +33,7 @@ read_primary() {
 }
 # Waits for kadenzo $1 to end after Esc; its exit code must be 0.
 expect_clean_exit() {
-  if wait_for 10 ended "$1"; then
+  if wait_for 10 process_ended "$1"; then
     wait "$1"
     local status=$?
     [[ $status -eq 0 ]] || fail "$2: kadenzo exited with code $status"
@@ -100,23 +49,14 @@ dark_pixels() {
   echo "${n%.*}"
 }
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" \
-  2>"$work/xvfb.log" &
-pids+=($!)
-wait_for 5 test -s "$work/display" || fatal "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
-unset WAYLAND_DISPLAY
-if command -v openbox >/dev/null 2>&1; then
-  openbox >/dev/null 2>&1 &
-  pids+=($!)
-  sleep 0.5
-fi
+e2e_start_xvfb
+e2e_start_openbox
 
 # Starts kadenzo with the environment given as arguments; sets kadenzo_pid.
 start_kadenzo() {
   env "$@" "$kadenzo" >>"$work/kadenzo.out" 2>&1 &
   kadenzo_pid=$!
-  pids+=("$kadenzo_pid")
+  e2e_track "$kadenzo_pid"
 }
 
 # --- only the URW fonts: the labels are drawn -------------------------------
@@ -150,7 +90,7 @@ if wait_for 10 has_no_font_box; then
 else
   fail "no message box titled \"Kadenzo: нет шрифта\" without fonts"
 fi
-if wait_for 10 ended "$kadenzo_pid"; then
+if wait_for 10 process_ended "$kadenzo_pid"; then
   wait "$kadenzo_pid"
   status=$?
   [[ $status -eq 1 ]] || fail "without fonts kadenzo exited with $status, not 1"
@@ -166,7 +106,7 @@ win=$(window_named "$MAIN_TITLE")
 xdotool windowfocus --sync "$win"
 sleep 0.5
 "$owner_tool" serve incr 4194304 >"$work/owner.id" &
-pids+=($!)
+e2e_track $!
 wait_for 5 test -s "$work/owner.id" || fatal "the owner program did not take CLIPBOARD"
 # The birth day field has the keyboard at start.
 xdotool key ctrl+v ctrl+a
@@ -226,8 +166,4 @@ if grep -E "Sanitizer|runtime error" "$work/kadenzo.out"; then
   fail "a sanitizer reported an error"
 fi
 
-if ((failures > 0)); then
-  KEEP_SHOTS=1
-  exit 1
-fi
-echo "PASS"
+e2e_end

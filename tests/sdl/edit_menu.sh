@@ -11,80 +11,17 @@
 set -u
 kadenzo=${1:?usage: edit_menu.sh <path-to-kadenzo>}
 kadenzo=$(realpath "$kadenzo")
-
-for tool in Xvfb xdotool import convert xclip openbox; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool is not installed (Debian: apt-get install xvfb xdotool imagemagick xclip openbox)" >&2
-    exit 77
-  fi
-done
-
-export LC_ALL=C.UTF-8
-MAIN_TITLE="Программа расчета биоритмов"
-
-work=$(mktemp -d /tmp/kadenzo-menu.XXXXXX)
-xvfb_pid=
-wm_pid=
-kadenzo_pid=
-cleanup() {
-  for pid in "$kadenzo_pid" "$wm_pid" "$xvfb_pid"; do
-    if [[ -n "$pid" ]] && kill -0 "$pid" 2>/dev/null; then
-      kill "$pid" 2>/dev/null
-      wait "$pid" 2>/dev/null
-    fi
-  done
-  if [[ -n "${KEEP_SHOTS:-}" ]]; then
-    echo "screenshots kept in $work"
-  else
-    rm -rf "$work"
-  fi
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-fatal() {
-  echo "FAIL: $*" >&2
-  KEEP_SHOTS=1
-  exit 1
-}
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" \
-  2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 1 100); do
-  [[ -s "$work/display" ]] && break
-  sleep 0.05
-done
-[[ -s "$work/display" ]] || fatal "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
-unset WAYLAND_DISPLAY
-
-openbox >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-
-wait_for() {
-  local seconds=$1
-  shift
-  local tries=$((seconds * 20))
-  for _ in $(seq 1 "$tries"); do
-    "$@" && return 0
-    sleep 0.05
-  done
-  return 1
-}
-
-has_wm() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_for 10 has_wm || fatal "openbox did not start: $(cat "$work/openbox.log")"
+source "$(dirname "$0")/e2e_lib.sh"
+e2e_need Xvfb xdotool import convert xclip openbox xprop
+e2e_begin menu
+e2e_start_xvfb
+e2e_start_openbox
 
 "$kadenzo" >"$work/kadenzo.out" 2>&1 &
 kadenzo_pid=$!
+e2e_track "$kadenzo_pid"
 
-main_window() { xdotool search --name "^$MAIN_TITLE\$" 2>/dev/null | head -n1; }
+main_window() { window_named "$MAIN_TITLE"; }
 has_main_window() { [[ -n $(main_window) ]]; }
 wait_for 15 has_main_window || fatal "no window titled \"$MAIN_TITLE\" within 15 s"
 win=$(main_window)
@@ -146,8 +83,4 @@ fi
 if ! kill -0 "$kadenzo_pid" 2>/dev/null; then
   fail "kadenzo ended during the test: $(cat "$work/kadenzo.out")"
 fi
-if ((failures > 0)); then
-  KEEP_SHOTS=1
-  exit 1
-fi
-echo "PASS"
+e2e_end

@@ -18,67 +18,15 @@ kadenzo=${1:?usage: run.sh <path-to-kadenzo> [xft-dpi]}
 dpi=${2:-}
 kadenzo=$(realpath "$kadenzo")
 
-for tool in Xvfb xdotool import convert; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool is not installed (Debian: apt-get install xvfb xdotool imagemagick)" >&2
-    exit 77
-  fi
-done
-
-export LC_ALL=C.UTF-8
-MAIN_TITLE="Программа расчета биоритмов"
-BOX_TITLE="Отладочная информация"
-
-work=$(mktemp -d /tmp/kadenzo-e2e.XXXXXX)
-xvfb_pid=
-kadenzo_pid=
-other_pid=
-cleanup() {
-  if [[ -n "$other_pid" ]]; then
-    kill "$other_pid" 2>/dev/null
-    wait "$other_pid" 2>/dev/null
-  fi
-  if [[ -n "$kadenzo_pid" ]] && kill -0 "$kadenzo_pid" 2>/dev/null; then
-    kill "$kadenzo_pid" 2>/dev/null
-    wait "$kadenzo_pid" 2>/dev/null
-  fi
-  if [[ -n "$xvfb_pid" ]]; then
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-  fi
-  if [[ -n "${KEEP_SHOTS:-}" ]]; then
-    echo "screenshots kept in $work"
-  else
-    rm -rf "$work"
-  fi
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-# Stops the run at a failure that leaves nothing sensible to check after it.
-fatal() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+source "$(dirname "$0")/e2e_lib.sh"
+e2e_need Xvfb xdotool import convert
+e2e_begin e2e
 
 # A scaled desktop is a large screen: the window must fit on it whole.
 screen=1280x1024x24
 [[ -n "$dpi" ]] && screen=2560x1600x24
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$work/display" \
-  2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 1 100); do
-  [[ -s "$work/display" ]] && break
-  sleep 0.05
-done
-[[ -s "$work/display" ]] || fatal "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
-unset WAYLAND_DISPLAY KADENZO_SCALE
+e2e_start_xvfb "$screen"
+unset KADENZO_SCALE
 if [[ -n "$dpi" ]]; then
   # What a desktop set to a scale puts into the root window's resources.
   xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$(printf 'Xft.dpi:\t%s' "$dpi")" ||
@@ -95,22 +43,7 @@ chmod +x "$work/bin/xdg-open"
 
 PATH="$work/bin:$PATH" "$kadenzo" >"$work/kadenzo.out" 2>&1 &
 kadenzo_pid=$!
-
-# Waits up to $1 seconds for a command to succeed.
-wait_for() {
-  local seconds=$1
-  shift
-  local tries=$((seconds * 20))
-  for _ in $(seq 1 "$tries"); do
-    "$@" && return 0
-    sleep 0.05
-  done
-  return 1
-}
-
-window_named() {
-  xdotool search --name "^$1\$" 2>/dev/null | head -n1
-}
+e2e_track "$kadenzo_pid"
 
 main_window() { window_named "$MAIN_TITLE"; }
 has_main_window() { [[ -n $(main_window) ]]; }
@@ -189,16 +122,9 @@ shot_until_curves() {
 # Esc ends the program with exit code 0; then the verdict.
 finish() {
   xdotool key Escape
-  # Ended means gone or a zombie waiting for us.
-  kadenzo_ended() {
-    local state
-    state=$(sed 's/.*) //' "/proc/$kadenzo_pid/stat" 2>/dev/null | cut -d' ' -f1)
-    [[ -z $state || $state == Z ]]
-  }
-  if wait_for 10 kadenzo_ended; then
+  if wait_for 10 process_ended "$kadenzo_pid"; then
     wait "$kadenzo_pid"
     status=$?
-    kadenzo_pid=
     [[ $status -eq 0 ]] || fail "kadenzo exited with code $status after Esc"
   else
     fail "Esc did not end kadenzo within 10 s"
@@ -208,11 +134,7 @@ finish() {
     echo "kadenzo wrote:"
     cat "$work/kadenzo.out"
   fi
-  if ((failures > 0)); then
-    KEEP_SHOTS=1
-    exit 1
-  fi
-  echo "PASS"
+  e2e_end
   exit 0
 }
 
@@ -289,6 +211,7 @@ echo "grid spacing: $before px, after F3 x5: $after px"
 if command -v xmessage >/dev/null 2>&1; then
   xmessage -geometry +0+0 "another application" &
   other_pid=$!
+  e2e_track "$other_pid"
   other_window() { xdotool search --class '^Xmessage$' 2>/dev/null | head -n1; }
   has_other() { [[ -n $(other_window) ]]; }
   wait_for 5 has_other || fatal "xmessage did not open a window"
@@ -306,7 +229,6 @@ if command -v xmessage >/dev/null 2>&1; then
   [[ $behind -eq 33 ]] || fail "F2 pressed in another application left the grid at $behind px, not 33"
   kill "$other_pid" 2>/dev/null
   wait "$other_pid" 2>/dev/null
-  other_pid=
   xdotool windowfocus --sync "$win"
 else
   echo "note: xmessage (x11-utils) is missing; hot keys from another application are not checked"

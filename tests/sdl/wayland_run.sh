@@ -22,65 +22,10 @@ set -u
 kadenzo=${1:?usage: wayland_run.sh <path-to-kadenzo>}
 kadenzo=$(realpath "$kadenzo")
 
-for tool in sway swaymsg wtype grim convert weston Xvfb xdotool import; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool is not installed (Debian: apt-get install sway wtype grim weston xvfb xdotool imagemagick)" >&2
-    exit 77
-  fi
-done
-
-export LC_ALL=C.UTF-8
-MAIN_TITLE="Программа расчета биоритмов"
-BOX_TITLE="Отладочная информация"
-
-work=$(mktemp -d /tmp/kadenzo-wayland.XXXXXX)
+source "$(dirname "$0")/e2e_lib.sh"
+e2e_need sway swaymsg wtype grim convert weston Xvfb xdotool import setpriv
+e2e_begin wayland
 chmod 755 "$work"
-sway_pid=
-weston_pid=
-xvfb_pid=
-kadenzo_pid=
-stop() {
-  if [[ -n "$1" ]] && kill -0 "$1" 2>/dev/null; then
-    kill "$1" 2>/dev/null
-    wait "$1" 2>/dev/null
-  fi
-}
-cleanup() {
-  stop "$kadenzo_pid"
-  stop "$sway_pid"
-  stop "$weston_pid"
-  stop "$xvfb_pid"
-  if [[ -n "${KEEP_SHOTS:-}" ]]; then
-    echo "screenshots and logs kept in $work"
-  else
-    rm -rf "$work"
-  fi
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-  KEEP_SHOTS=1
-}
-fatal() {
-  echo "FAIL: $*" >&2
-  KEEP_SHOTS=1
-  exit 1
-}
-
-# Waits up to $1 seconds for a command to succeed.
-wait_for() {
-  local tries=$(($1 * 20))
-  shift
-  for _ in $(seq 1 "$tries"); do
-    "$@" && return 0
-    sleep 0.05
-  done
-  return 1
-}
 
 # --- the compositor: sway, headless -----------------------------------------
 export XDG_RUNTIME_DIR=$work/runtime
@@ -100,6 +45,7 @@ CONFIG
   WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
   sway -c "$work/sway.config" >"$work/sway.log" 2>&1 &
 sway_pid=$!
+e2e_track "$sway_pid"
 compositor_up() {
   kill -0 "$sway_pid" 2>/dev/null || fatal "sway ended: $(tail -n 5 "$work/sway.log")"
   local socket
@@ -144,6 +90,7 @@ log=kadenzo
 run_kadenzo() {
   env WAYLAND_DEBUG=client "$@" "$kadenzo" >"$work/$log.out" 2>"$work/$log.log" &
   kadenzo_pid=$!
+  e2e_track "$kadenzo_pid"
 }
 run_kadenzo
 # The protocol log: the client's requests, with the objects they name.
@@ -256,15 +203,9 @@ shot_until_spacing after-box 36 10 ||
 
 # --- Esc ends the program with exit code 0 ----------------------------------
 key Escape
-kadenzo_ended() {
-  local state
-  state=$(sed 's/.*) //' "/proc/$kadenzo_pid/stat" 2>/dev/null | cut -d' ' -f1)
-  [[ -z $state || $state == Z ]]
-}
-if wait_for 10 kadenzo_ended; then
+if wait_for 10 process_ended "$kadenzo_pid"; then
   wait "$kadenzo_pid"
   status=$?
-  kadenzo_pid=
   [[ $status -eq 0 ]] || fail "kadenzo exited with code $status after Esc"
 else
   fail "Esc did not end kadenzo within 10 s"
@@ -273,13 +214,12 @@ fi
 # Expects kadenzo to end within 10 s with exit code $1 and one line on
 # stderr starting with $2 (nothing at all when $2 is empty); $3 names the case.
 expect_one_line() {
-  if ! wait_for 10 kadenzo_ended; then
+  if ! wait_for 10 process_ended "$kadenzo_pid"; then
     fail "$3: kadenzo still runs after 10 s"
     return
   fi
   wait "$kadenzo_pid"
   local status=$? said
-  kadenzo_pid=
   said=$(cat "$work/$log.out" <(grep -av '^\[' "$work/$log.log"))
   echo "$3: exit code $status, said: $said"
   [[ $status -eq $1 ]] || fail "$3: exit code $status, not $1"
@@ -316,7 +256,7 @@ expect_one_line 1 "kadenzo: the sdl host cannot start: cannot open a window: no 
 # without XWayland; keys go through that window with xdotool.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/x-display" \
   2>"$work/xvfb.log" &
-xvfb_pid=$!
+e2e_track $!
 wait_for 5 test -s "$work/x-display" || fatal "Xvfb did not start: $(cat "$work/xvfb.log")"
 x_display=":$(head -n1 "$work/x-display")"
 weston_runtime=$work/weston-runtime
@@ -325,6 +265,7 @@ XDG_RUNTIME_DIR=$weston_runtime DISPLAY=$x_display weston --backend=x11-backend.
   --socket=kadenzo-weston --width=1024 --height=768 --idle-time=0 --no-config \
   >"$work/weston.log" 2>&1 &
 weston_pid=$!
+e2e_track "$weston_pid"
 weston_up() {
   kill -0 "$weston_pid" 2>/dev/null || fatal "weston ended: $(tail -n 5 "$work/weston.log")"
   [[ -S $weston_runtime/kadenzo-weston ]] && grep -q "launching.*weston-desktop-shell" "$work/weston.log"
@@ -362,7 +303,4 @@ DISPLAY=$x_display xdotool mousemove --window "$weston_window" 1000 740 key --wi
   "$weston_window" Escape
 expect_one_line 0 "" "Esc on weston"
 
-if ((failures > 0)); then
-  exit 1
-fi
-echo "PASS"
+e2e_end

@@ -13,80 +13,21 @@
 set -u
 kadenzo=${1:?usage: wm_run.sh <path-to-kadenzo>}
 kadenzo=$(realpath "$kadenzo")
-
-for tool in openbox Xvfb xdotool xmessage xprop import convert; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool is not installed" >&2
-    exit 77
-  fi
-done
-
-export LC_ALL=C.UTF-8
-MAIN_TITLE="Программа расчета биоритмов"
-BOX_TITLE="Отладочная информация"
-
-work=$(mktemp -d /tmp/kadenzo-wm.XXXXXX)
-pids=()
-kadenzo_pid=
-cleanup() {
-  local i
-  # Newest first, so that the X server goes last.
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    kill "${pids[i]}" 2>/dev/null
-    wait "${pids[i]}" 2>/dev/null
-  done
-  if [[ -n "${KEEP_SHOTS:-}" ]]; then
-    echo "screenshots kept in $work"
-  else
-    rm -rf "$work"
-  fi
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-fatal() {
-  echo "FAIL: $*" >&2
-  KEEP_SHOTS=1
-  exit 1
-}
-
-# Waits up to $1 seconds for a command to succeed.
-wait_for() {
-  local tries=$(($1 * 20))
-  shift
-  for _ in $(seq 1 "$tries"); do
-    "$@" && return 0
-    sleep 0.05
-  done
-  return 1
-}
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" \
-  2>"$work/xvfb.log" &
-pids+=($!)
-wait_for 5 test -s "$work/display" || fatal "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
-unset WAYLAND_DISPLAY
-
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-wm_running() { [[ -n $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -o 'window id') ]]; }
-wait_for 10 wm_running || fatal "openbox did not start: $(cat "$work/openbox.log")"
+source "$(dirname "$0")/e2e_lib.sh"
+e2e_need openbox Xvfb xdotool xmessage xprop xwininfo import convert
+e2e_begin wm
+e2e_start_xvfb
+e2e_start_openbox
 
 "$kadenzo" >"$work/kadenzo.out" 2>&1 &
 kadenzo_pid=$!
-pids+=("$kadenzo_pid")
+e2e_track "$kadenzo_pid"
 
-window_named() { xdotool search --name "^$1\$" 2>/dev/null; }
+windows_named() { xdotool search --name "^$1\$" 2>/dev/null; }
 active_window() { xdotool getactivewindow 2>/dev/null; }
 has_main() { [[ -n $(window_named "$MAIN_TITLE") ]]; }
 wait_for 15 has_main || fatal "no window titled \"$MAIN_TITLE\" ($(cat "$work/kadenzo.out"))"
-win=$(window_named "$MAIN_TITLE" | head -n1)
+win=$(window_named "$MAIN_TITLE")
 is_active() { [[ $(active_window) == "$1" ]]; }
 wait_for 5 is_active "$win" || fatal "the main window did not get the keyboard at start"
 eval "$(xdotool getwindowgeometry --shell "$win")"
@@ -127,7 +68,7 @@ fi
 
 # --- Ctrl+F2 from another application -----------------------------------
 xmessage -geometry +0+0 "another application" &
-pids+=($!)
+e2e_track $!
 other_window() { xdotool search --class '^Xmessage$' 2>/dev/null | head -n1; }
 has_other() { [[ -n $(other_window) ]]; }
 wait_for 5 has_other || fatal "xmessage did not open a window"
@@ -136,9 +77,9 @@ xdotool windowactivate --sync "$other"
 wait_for 5 is_active "$other" || fatal "openbox did not activate xmessage"
 
 xdotool key ctrl+F2
-has_box() { [[ $(window_named "$BOX_TITLE" | wc -l) -ge $1 ]]; }
+has_box() { [[ $(windows_named "$BOX_TITLE" | wc -l) -ge $1 ]]; }
 wait_for 5 has_box 1 || fatal "Ctrl+F2 opened no \"$BOX_TITLE\" window"
-box=$(window_named "$BOX_TITLE" | head -n1)
+box=$(window_named "$BOX_TITLE")
 wait_for 5 is_active "$box" || fail "the box did not take the keyboard from the other application"
 top_client() { xprop -root _NET_CLIENT_LIST_STACKING | awk '{ print $NF }'; }
 [[ $(($(top_client))) -eq $box ]] || fail "the box is not on top of the other windows"
@@ -163,7 +104,7 @@ box_text=$(title_text_width "$box" box)
 # --- a second box stacks; Enter closes it and the first takes the keys ---
 xdotool key ctrl+F2
 wait_for 5 has_box 2 || fatal "a second Ctrl+F2 opened no second box"
-second=$(window_named "$BOX_TITLE" | grep -v "^$box\$" | head -n1)
+second=$(windows_named "$BOX_TITLE" | grep -v "^$box\$" | head -n1)
 wait_for 5 is_active "$second" || fail "the second box did not take the keyboard"
 xdotool key Return
 wait_for 5 eval '! has_box 2' || fail "Enter did not close the second box"
@@ -189,8 +130,7 @@ fi
 # --- Esc ends the program ---------------------------------------------------
 xdotool windowactivate --sync "$win"
 xdotool key Escape
-ended() { ! kill -0 "$kadenzo_pid" 2>/dev/null || [[ $(cut -d' ' -f3 "/proc/$kadenzo_pid/stat") == Z ]]; }
-if wait_for 10 ended; then
+if wait_for 10 process_ended "$kadenzo_pid"; then
   wait "$kadenzo_pid"
   status=$?
   [[ $status -eq 0 ]] || fail "kadenzo exited with code $status after Esc"
@@ -198,8 +138,4 @@ else
   fail "Esc did not end kadenzo"
 fi
 
-if ((failures > 0)); then
-  KEEP_SHOTS=1
-  exit 1
-fi
-echo "PASS"
+e2e_end
