@@ -462,6 +462,7 @@ void ResetWindowCore() {
   ResetTimersAndHotKeys();
   ResetFocusState();
   ResetPaintState();
+  ResetClipboard();
 }
 
 int LiveWindowCount() {

@@ -6,6 +6,9 @@
 // on the layer's one thread. Depends on api/types.h and api/user.h.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "api/types.h"
 #include "api/user.h"
 
@@ -44,3 +47,11 @@ int LiveWindowCount();
 // The top-level window a window belongs to (itself for a top-level window),
 // or NULL for a handle that is not a window.
 HWND GetTopLevelWindow(HWND window);
+
+// The desktop's selection (X11's PRIMARY), which the edit control offers its
+// selection to and pastes from on a middle click. Win32 has no call for it.
+// Text is CP1251; offering empty text withdraws the offer, and what the code
+// page lacks reads as "?". Nothing happens, and nothing is read, on a host
+// without one.
+void SetPrimarySelection(std::string_view cp1251);
+bool GetPrimarySelection(std::string* cp1251);

@@ -170,5 +170,8 @@ void ActivateTopLevelFromHost(Window* w, bool active);
 // limits, then WM_SIZE and a repaint.
 void ResizeTopLevelFromHost(Window* w, int width, int height);
 
+// The clipboard (clipboard.cpp): closed, and the handles it holds freed.
+void ResetClipboard();
+
 // The host, never null: the current one, or the headless host.
 const Host* TheHost();
