@@ -13,7 +13,7 @@
 //
 // Not supported: multi-line edits, ES_PASSWORD, ES_UPPERCASE, ES_LOWERCASE,
 // ES_CENTER and ES_RIGHT (text is left aligned).
-// Depends on the public USER32/GDI32/KERNEL32 subset, the GDI surface, and the
+// Depends on the public USER32/GDI32/KERNEL32 subset and the
 // window core's call for X11's selection (window_core.h).
 #include <cstring>
 #include <string>
@@ -21,7 +21,6 @@
 #include "api/shell.h"
 #include "control_common.h"
 #include "controls.h"
-#include "gdi/surface.h"
 #include "user/window_core.h"
 
 namespace {
@@ -104,8 +103,8 @@ void EnsureMetrics(EditState* state) {
   if (state->metricsKnown) {
     return;
   }
-  // An empty surface is enough to measure with and needs no window.
-  HDC dc = CreateSurfaceDC(nullptr, 0, 0, 0);
+  // A memory DC is enough to measure with and needs no window.
+  HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, ControlFont(state->font));
   for (int c = 0; c < 256; ++c) {
     char ch = static_cast<char>(c);
