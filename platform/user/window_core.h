@@ -35,6 +35,12 @@ constexpr int MAX_POSTED_MESSAGES = 10000;
 // them fails, as the five common DCs of old Windows did.
 constexpr int DC_CACHE_SIZE = 4;
 
+struct Host;
+
+// The host the layer talks to, never null: the current one, or the headless
+// host.
+const Host* TheHost();
+
 // Destroys every window still alive (with the usual WM_DESTROY and
 // WM_NCDESTROY), and forgets timers, hot keys, queued messages, the quit flag,
 // focus, capture and key state. main() calls it after WinMain; tests call it

@@ -1,6 +1,6 @@
 // Shared by the window core's own files only (window.cpp, focus.cpp,
-// def_window_proc.cpp, system.cpp, message_queue.cpp, paint.cpp, timers.cpp): the records behind
-// HWND and the core's state.
+// clipboard.cpp, def_window_proc.cpp, system.cpp, message_queue.cpp,
+// paint.cpp, timers.cpp): the records behind HWND and the core's state.
 //
 // Windows are records in a handle table. A handle carries the table slot and
 // a generation number, so a stale or made-up HWND is looked up and rejected,
@@ -172,6 +172,3 @@ void ResizeTopLevelFromHost(Window* w, int width, int height);
 
 // The clipboard (clipboard.cpp): closed, and the handles it holds freed.
 void ResetClipboard();
-
-// The host, never null: the current one, or the headless host.
-const Host* TheHost();
