@@ -15,6 +15,8 @@
 #include <set>
 #include <sstream>
 
+#include "api/gdi.h"
+#include "api/user.h"
 #include "rc_parser.h"
 
 namespace {
@@ -22,109 +24,127 @@ namespace {
 constexpr int MAX_INCLUDE_DEPTH = 16;
 constexpr int MAX_MACRO_DEPTH = 32;
 
-// Style, language and id names, with the values of the public Win32
-// documentation. Only names a dialog template needs.
+// Style, language and id names a dialog template may use. Those the layer
+// declares take its values (platform/api/); the rest, which the layer does
+// not implement, keep the values of the public Win32 documentation here.
 struct NamedValue {
   const char* name;
   uint32_t value;
 };
 
+#define KZ_NAMED(name) \
+  { #name, static_cast < uint32_t>(name) }
+
 constexpr NamedValue NAMES[] = {
     // Window styles.
-    {"WS_OVERLAPPED", 0x00000000},
-    {"WS_POPUP", 0x80000000},
-    {"WS_CHILD", 0x40000000},
-    {"WS_MINIMIZE", 0x20000000},
-    {"WS_VISIBLE", 0x10000000},
-    {"WS_DISABLED", 0x08000000},
-    {"WS_CLIPSIBLINGS", 0x04000000},
-    {"WS_CLIPCHILDREN", 0x02000000},
-    {"WS_MAXIMIZE", 0x01000000},
-    {"WS_CAPTION", 0x00C00000},
-    {"WS_BORDER", 0x00800000},
-    {"WS_DLGFRAME", 0x00400000},
-    {"WS_VSCROLL", 0x00200000},
-    {"WS_HSCROLL", 0x00100000},
-    {"WS_SYSMENU", 0x00080000},
-    {"WS_THICKFRAME", 0x00040000},
-    {"WS_GROUP", 0x00020000},
-    {"WS_TABSTOP", 0x00010000},
-    {"WS_MINIMIZEBOX", 0x00020000},
-    {"WS_MAXIMIZEBOX", 0x00010000},
+    KZ_NAMED(WS_OVERLAPPED),
+    KZ_NAMED(WS_POPUP),
+    KZ_NAMED(WS_CHILD),
+    KZ_NAMED(WS_MINIMIZE),
+    KZ_NAMED(WS_VISIBLE),
+    KZ_NAMED(WS_DISABLED),
+    KZ_NAMED(WS_CLIPSIBLINGS),
+    KZ_NAMED(WS_CLIPCHILDREN),
+    KZ_NAMED(WS_MAXIMIZE),
+    KZ_NAMED(WS_CAPTION),
+    KZ_NAMED(WS_BORDER),
+    KZ_NAMED(WS_DLGFRAME),
+    KZ_NAMED(WS_VSCROLL),
+    KZ_NAMED(WS_HSCROLL),
+    KZ_NAMED(WS_SYSMENU),
+    KZ_NAMED(WS_THICKFRAME),
+    KZ_NAMED(WS_GROUP),
+    KZ_NAMED(WS_TABSTOP),
+    KZ_NAMED(WS_MINIMIZEBOX),
+    KZ_NAMED(WS_MAXIMIZEBOX),
     // Extended window styles.
-    {"WS_EX_DLGMODALFRAME", 0x00000001},
+    KZ_NAMED(WS_EX_DLGMODALFRAME),
+    KZ_NAMED(WS_EX_TOPMOST),
+    KZ_NAMED(WS_EX_TOOLWINDOW),
+    KZ_NAMED(WS_EX_WINDOWEDGE),
+    KZ_NAMED(WS_EX_CLIENTEDGE),
+    KZ_NAMED(WS_EX_CONTROLPARENT),
+    KZ_NAMED(WS_EX_STATICEDGE),
+    // Dialog styles.
+    KZ_NAMED(DS_ABSALIGN),
+    KZ_NAMED(DS_SYSMODAL),
+    KZ_NAMED(DS_3DLOOK),
+    KZ_NAMED(DS_FIXEDSYS),
+    KZ_NAMED(DS_SETFONT),
+    KZ_NAMED(DS_MODALFRAME),
+    KZ_NAMED(DS_CONTROL),
+    KZ_NAMED(DS_CENTER),
+    KZ_NAMED(DS_SHELLFONT),
+    // Edit styles.
+    KZ_NAMED(ES_LEFT),
+    KZ_NAMED(ES_CENTER),
+    KZ_NAMED(ES_RIGHT),
+    KZ_NAMED(ES_MULTILINE),
+    KZ_NAMED(ES_UPPERCASE),
+    KZ_NAMED(ES_LOWERCASE),
+    KZ_NAMED(ES_PASSWORD),
+    KZ_NAMED(ES_AUTOVSCROLL),
+    KZ_NAMED(ES_AUTOHSCROLL),
+    KZ_NAMED(ES_NOHIDESEL),
+    KZ_NAMED(ES_READONLY),
+    KZ_NAMED(ES_NUMBER),
+    // Static styles.
+    KZ_NAMED(SS_LEFT),
+    KZ_NAMED(SS_CENTER),
+    KZ_NAMED(SS_RIGHT),
+    KZ_NAMED(SS_BLACKRECT),
+    KZ_NAMED(SS_GRAYRECT),
+    KZ_NAMED(SS_WHITERECT),
+    KZ_NAMED(SS_BLACKFRAME),
+    KZ_NAMED(SS_GRAYFRAME),
+    KZ_NAMED(SS_WHITEFRAME),
+    KZ_NAMED(SS_SIMPLE),
+    KZ_NAMED(SS_LEFTNOWORDWRAP),
+    KZ_NAMED(SS_ETCHEDFRAME),
+    KZ_NAMED(SS_NOPREFIX),
+    KZ_NAMED(SS_NOTIFY),
+    KZ_NAMED(SS_CENTERIMAGE),
+    KZ_NAMED(SS_SUNKEN),
+    // Button styles.
+    KZ_NAMED(BS_PUSHBUTTON),
+    KZ_NAMED(BS_DEFPUSHBUTTON),
+    KZ_NAMED(BS_CHECKBOX),
+    KZ_NAMED(BS_AUTOCHECKBOX),
+    KZ_NAMED(BS_GROUPBOX),
+    // Ids.
+    KZ_NAMED(IDOK),
+    KZ_NAMED(IDCANCEL),
+    // Font values.
+    KZ_NAMED(FW_DONTCARE),
+    KZ_NAMED(FW_NORMAL),
+    KZ_NAMED(FW_BOLD),
+    KZ_NAMED(FALSE),
+    KZ_NAMED(TRUE),
+    KZ_NAMED(ANSI_CHARSET),
+    KZ_NAMED(DEFAULT_CHARSET),
+    KZ_NAMED(RUSSIAN_CHARSET),
+    // Names the layer does not declare: styles it does not implement,
+    // languages, and the resource compiler's own.
     {"WS_EX_NOPARENTNOTIFY", 0x00000004},
-    {"WS_EX_TOPMOST", 0x00000008},
     {"WS_EX_TRANSPARENT", 0x00000020},
-    {"WS_EX_TOOLWINDOW", 0x00000080},
-    {"WS_EX_WINDOWEDGE", 0x00000100},
-    {"WS_EX_CLIENTEDGE", 0x00000200},
     {"WS_EX_CONTEXTHELP", 0x00000400},
     {"WS_EX_RIGHT", 0x00001000},
-    {"WS_EX_CONTROLPARENT", 0x00010000},
-    {"WS_EX_STATICEDGE", 0x00020000},
     {"WS_EX_APPWINDOW", 0x00040000},
-    // Dialog styles.
-    {"DS_ABSALIGN", 0x0001},
-    {"DS_SYSMODAL", 0x0002},
-    {"DS_3DLOOK", 0x0004},
-    {"DS_FIXEDSYS", 0x0008},
     {"DS_NOFAILCREATE", 0x0010},
     {"DS_LOCALEDIT", 0x0020},
-    {"DS_SETFONT", 0x0040},
-    {"DS_MODALFRAME", 0x0080},
     {"DS_NOIDLEMSG", 0x0100},
     {"DS_SETFOREGROUND", 0x0200},
-    {"DS_CONTROL", 0x0400},
-    {"DS_CENTER", 0x0800},
     {"DS_CENTERMOUSE", 0x1000},
     {"DS_CONTEXTHELP", 0x2000},
-    {"DS_SHELLFONT", 0x0048},
-    // Edit styles.
-    {"ES_LEFT", 0x0000},
-    {"ES_CENTER", 0x0001},
-    {"ES_RIGHT", 0x0002},
-    {"ES_MULTILINE", 0x0004},
-    {"ES_UPPERCASE", 0x0008},
-    {"ES_LOWERCASE", 0x0010},
-    {"ES_PASSWORD", 0x0020},
-    {"ES_AUTOVSCROLL", 0x0040},
-    {"ES_AUTOHSCROLL", 0x0080},
-    {"ES_NOHIDESEL", 0x0100},
     {"ES_OEMCONVERT", 0x0400},
-    {"ES_READONLY", 0x0800},
     {"ES_WANTRETURN", 0x1000},
-    {"ES_NUMBER", 0x2000},
-    // Static styles.
-    {"SS_LEFT", 0x0000},
-    {"SS_CENTER", 0x0001},
-    {"SS_RIGHT", 0x0002},
     {"SS_ICON", 0x0003},
-    {"SS_BLACKRECT", 0x0004},
-    {"SS_GRAYRECT", 0x0005},
-    {"SS_WHITERECT", 0x0006},
-    {"SS_BLACKFRAME", 0x0007},
-    {"SS_GRAYFRAME", 0x0008},
-    {"SS_WHITEFRAME", 0x0009},
-    {"SS_SIMPLE", 0x000B},
-    {"SS_LEFTNOWORDWRAP", 0x000C},
     {"SS_ETCHEDHORZ", 0x0010},
     {"SS_ETCHEDVERT", 0x0011},
-    {"SS_ETCHEDFRAME", 0x0012},
-    {"SS_NOPREFIX", 0x0080},
-    {"SS_NOTIFY", 0x0100},
-    {"SS_CENTERIMAGE", 0x0200},
     {"SS_RIGHTJUST", 0x0400},
-    {"SS_SUNKEN", 0x1000},
-    // Button styles.
-    {"BS_PUSHBUTTON", 0x0000},
-    {"BS_DEFPUSHBUTTON", 0x0001},
-    {"BS_CHECKBOX", 0x0002},
-    {"BS_AUTOCHECKBOX", 0x0003},
     {"BS_RADIOBUTTON", 0x0004},
     {"BS_3STATE", 0x0005},
     {"BS_AUTO3STATE", 0x0006},
-    {"BS_GROUPBOX", 0x0007},
     {"BS_AUTORADIOBUTTON", 0x0009},
     {"BS_LEFTTEXT", 0x0020},
     {"BS_LEFT", 0x0100},
@@ -136,7 +156,6 @@ constexpr NamedValue NAMES[] = {
     {"BS_MULTILINE", 0x2000},
     {"BS_NOTIFY", 0x4000},
     {"BS_FLAT", 0x8000},
-    // Languages (MAKELANGID parts).
     {"LANG_NEUTRAL", 0x00},
     {"LANG_ENGLISH", 0x09},
     {"LANG_GERMAN", 0x07},
@@ -147,31 +166,21 @@ constexpr NamedValue NAMES[] = {
     {"SUBLANG_SYS_DEFAULT", 0x02},
     {"SUBLANG_ENGLISH_US", 0x01},
     {"SUBLANG_RUSSIAN_RUSSIA", 0x01},
-    // Ids.
-    {"IDOK", 1},
-    {"IDCANCEL", 2},
     {"IDC_STATIC", 0xFFFFFFFF},
     {"VS_VERSION_INFO", 1},
-    // Font values.
-    {"FW_DONTCARE", 0},
-    {"FW_NORMAL", 400},
-    {"FW_BOLD", 700},
-    {"FALSE", 0},
-    {"TRUE", 1},
-    {"ANSI_CHARSET", 0},
-    {"DEFAULT_CHARSET", 1},
-    {"RUSSIAN_CHARSET", 204},
 };
 
-constexpr uint32_t STYLE_WS_CHILD_VISIBLE = 0x50000000;
-constexpr uint32_t STYLE_WS_POPUP = 0x80000000;
-constexpr uint32_t STYLE_WS_BORDER = 0x00800000;
-constexpr uint32_t STYLE_WS_SYSMENU = 0x00080000;
-constexpr uint32_t STYLE_WS_CAPTION = 0x00C00000;
-constexpr uint32_t STYLE_WS_GROUP = 0x00020000;
-constexpr uint32_t STYLE_WS_TABSTOP = 0x00010000;
-constexpr uint32_t STYLE_DS_SETFONT = 0x0040;
-constexpr int DEFAULT_CHARSET_VALUE = 1;
+#undef KZ_NAMED
+
+constexpr uint32_t STYLE_WS_CHILD_VISIBLE = WS_CHILD | WS_VISIBLE;
+constexpr uint32_t STYLE_WS_POPUP = WS_POPUP;
+constexpr uint32_t STYLE_WS_BORDER = WS_BORDER;
+constexpr uint32_t STYLE_WS_SYSMENU = WS_SYSMENU;
+constexpr uint32_t STYLE_WS_CAPTION = WS_CAPTION;
+constexpr uint32_t STYLE_WS_GROUP = WS_GROUP;
+constexpr uint32_t STYLE_WS_TABSTOP = WS_TABSTOP;
+constexpr uint32_t STYLE_DS_SETFONT = DS_SETFONT;
+constexpr int DEFAULT_CHARSET_VALUE = DEFAULT_CHARSET;
 
 // The shorthand control statements: the class they make, the style they get
 // when none is written, and the style a written one is added to.
