@@ -1,6 +1,7 @@
-// Shared by the window core's own files only (window.cpp, focus.cpp,
-// clipboard.cpp, def_window_proc.cpp, system.cpp, message_queue.cpp,
-// paint.cpp, timers.cpp): the records behind HWND and the core's state.
+// Shared by the window core's own files only (window.cpp,
+// window_geometry.cpp, focus.cpp, clipboard.cpp, def_window_proc.cpp,
+// system.cpp, message_queue.cpp, paint.cpp, timers.cpp): the records behind
+// HWND and the core's state.
 //
 // Windows are records in a handle table. A handle carries the table slot and
 // a generation number, so a stale or made-up HWND is looked up and rejected,
@@ -166,8 +167,17 @@ void ResetFocusState();
 void ActivateTopLevel(Window* w, bool active);
 void ActivateTopLevelFromHost(Window* w, bool active);
 
-// Geometry (window.cpp). A host resize: clamped to the window's tracking
-// limits, then WM_SIZE and a repaint.
+// Geometry (window_geometry.cpp). Child windows are kept within 16-bit
+// coordinates, which is also what WM_SIZE and WM_MOVE can carry.
+constexpr int WINDOW_COORD_LIMIT = 32767;
+// Asks a top-level window for its tracking limits (WM_GETMINMAXINFO) and keeps
+// them as client sizes, telling the host the minimum of a sizable one.
+void QueryMinMax(HWND hwnd);
+// WM_MOVE's and WM_SIZE's lParam for the window as it is.
+LPARAM MovePosition(const Window* w);
+LPARAM ClientSizeParam(const Window* w);
+// A host resize: clamped to the window's tracking limits, then WM_SIZE and a
+// repaint.
 void ResizeTopLevelFromHost(Window* w, int width, int height);
 
 // The clipboard (clipboard.cpp): closed, and the handles it holds freed.
