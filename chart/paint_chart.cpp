@@ -9,8 +9,6 @@
 // Depends on model/rhythm_model.h and the Win32 GDI calls of platform/winapi.h.
 #include "paint_chart.h"
 
-#include <cmath>
-
 ChartDrawingObjects chartDrawingObjects;
 
 namespace {
@@ -83,7 +81,7 @@ void PaintCurve(HDC surface, const RECT& rc, const RhythmState& state, int r, in
   SelectObject(surface, CurvePen(r));
   for (int x = rc.left + 1; x < rc.right - 1; ++x) {
     double t = state.daysLived + (x - 0.5 * (rc.right - rc.left)) / pixelsPerDay;
-    int y = TruncateToInt32(midY + (midY - 1) * std::cos(t * CYCLE_CONSTANT / state.periods[r]));
+    int y = TruncateToInt32(midY - (midY - 1) * CycleValue(t, state.periods[r]));
     if (x == rc.left + 1 || t < 0) {
       MoveToEx(surface, x, y, NULL);
     } else {

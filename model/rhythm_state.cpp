@@ -36,7 +36,7 @@ int32_t TruncateToInt32(double value) {
 }
 
 int32_t RhythmPercent(const RhythmState& state, Rhythm r) {
-  return TruncateToInt32(-100.0 * std::cos((state.daysLived * CYCLE_CONSTANT) / state.periods[r]));
+  return TruncateToInt32(100.0 * CycleValue(state.daysLived, state.periods[r]));
 }
 
 bool RhythmUpdateDaysLived(RhythmState& state) {

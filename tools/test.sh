@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test:
-#   1. unit, pixel and end-to-end tests (headless host, and the SDL window
+# Sets up, builds and runs every test, in this order:
+#   1. the dependencies (tools/setup-deps.sh, with the Windows toolchain);
+#   2. a check that every C++ source is clang-formatted;
+#   3. unit, pixel and end-to-end tests (headless host, and the SDL window
 #      under Xvfb) in a release build;
-#   2. the same tests again under AddressSanitizer and UndefinedBehaviorSanitizer;
-#   3. a short libFuzzer run over the period text parser (Clang);
-#   4. the Windows build, cross-compiled, its .zip, and under Wine: the layer's
-#      drawing compared pixel by pixel with Wine's GDI, and the end-to-end check;
-#   5. a check that every C++ source is clang-formatted;
-#   6. the Debian package, built from the release build, unpacked and checked.
+#   4. the Debian package, built from the release build, unpacked and checked;
+#   5. the same tests again under AddressSanitizer and UndefinedBehaviorSanitizer;
+#   6. a short libFuzzer run over the period text parser (Clang);
+#   7. the Windows build, cross-compiled, its .zip, and under Wine: the layer's
+#      drawing compared pixel by pixel with Wine's GDI, and the end-to-end check.
 # Ends with one summary line: "all: N passed, M failed".
 set -uo pipefail
 cd "$(dirname "$0")/.."

@@ -243,6 +243,9 @@ BOOL GetTextMetricsA(HDC hdc, LPTEXTMETRICA lptm);
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);
 int SaveDC(HDC hdc);
 BOOL RestoreDC(HDC hdc, int nSavedDC);
+// A memory DC, compatible with hdc (NULL: the screen), for measuring text:
+// with no bitmaps in the layer it has nothing to draw on. Freed by DeleteDC.
+HDC CreateCompatibleDC(HDC hdc);
 BOOL DeleteDC(HDC hdc);
 
 // Formatting (USER32 on Windows). Writes at most 1024 characters plus the

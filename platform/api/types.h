@@ -36,6 +36,8 @@ typedef LONG_PTR LRESULT;
 typedef WORD ATOM;
 typedef DWORD COLORREF;
 typedef void* HANDLE;
+typedef HANDLE HGLOBAL;
+typedef ULONG_PTR SIZE_T;
 typedef void* HGDIOBJ;
 
 #define TRUE 1

@@ -74,6 +74,9 @@
 //     separators, TrackPopupMenu), no submenus, check marks or bitmaps; no
 //     WM_INITMENUPOPUP or WM_MENUSELECT. The menu runs its own modal loop, in
 //     which posted messages, timers, paints and hot keys go on.
+//   - Clipboard: text only, CF_TEXT (code page 1251) and CF_UNICODETEXT,
+//     each made from the other as Windows does; the desktop's clipboard holds
+//     it as UTF-8. Data handles come from GlobalAlloc (api/shell.h).
 //   - No menu bars, icons, cursors, scroll bars or multi-line edits.
 #pragma once
 
@@ -438,6 +441,10 @@ typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 // Help.
 #define HELPINFO_WINDOW 0x0001
 
+// Clipboard formats.
+#define CF_TEXT 1
+#define CF_UNICODETEXT 13
+
 // Menus.
 #define MF_STRING 0x00000000L
 #define MF_ENABLED 0x00000000L
@@ -612,6 +619,17 @@ HWND GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL bPrevious);
 BOOL MapDialogRect(HWND hDlg, LPRECT lpRect);
 LRESULT DefDlgProcA(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam);
 int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType);
+
+// The clipboard. Open it (with the window that will own what is put there),
+// empty it, set data, close it; reading needs it open too. SetClipboardData
+// takes a GMEM_MOVEABLE handle, which the clipboard then owns; the handles
+// GetClipboardData gives stay the clipboard's, valid until it changes.
+BOOL OpenClipboard(HWND hWndNewOwner);
+BOOL CloseClipboard();
+BOOL EmptyClipboard();
+HANDLE SetClipboardData(UINT uFormat, HANDLE hMem);
+HANDLE GetClipboardData(UINT uFormat);
+BOOL IsClipboardFormatAvailable(UINT format);
 
 // Popup menus.
 HMENU CreatePopupMenu();

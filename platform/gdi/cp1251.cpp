@@ -23,12 +23,50 @@ void AppendUtf8(std::string* out, char32_t u) {
   } else if (u < 0x800) {
     out->push_back(static_cast<char>(0xC0 | (u >> 6)));
     out->push_back(static_cast<char>(0x80 | (u & 0x3F)));
-  } else {
-    // The code page reaches no further than the Basic Multilingual Plane.
+  } else if (u < 0x10000) {
     out->push_back(static_cast<char>(0xE0 | (u >> 12)));
     out->push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
     out->push_back(static_cast<char>(0x80 | (u & 0x3F)));
+  } else {
+    out->push_back(static_cast<char>(0xF0 | (u >> 18)));
+    out->push_back(static_cast<char>(0x80 | ((u >> 12) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (u & 0x3F)));
   }
+}
+
+// The code point starting at text[*i], moving *i past it; false (with *i
+// one byte on) for a stray continuation byte, an invalid lead, a cut-off or
+// overlong sequence, a surrogate or a value beyond U+10FFFF.
+bool NextUtf8(std::string_view text, size_t* i, char32_t* out) {
+  unsigned char lead = static_cast<unsigned char>(text[*i]);
+  int extra = lead < 0x80             ? 0
+              : (lead & 0xE0) == 0xC0 ? 1
+              : (lead & 0xF0) == 0xE0 ? 2
+              : (lead & 0xF8) == 0xF0 ? 3
+                                      : -1;
+  if (extra < 0 || *i + static_cast<size_t>(extra) >= text.size()) {
+    ++*i;
+    return false;
+  }
+  char32_t u = extra == 0 ? lead : lead & (0x3F >> extra);
+  for (int k = 1; k <= extra; ++k) {
+    unsigned char next = static_cast<unsigned char>(text[*i + k]);
+    if ((next & 0xC0) != 0x80) {
+      ++*i;
+      return false;
+    }
+    u = (u << 6) | (next & 0x3F);
+  }
+  // Overlong forms would let a second spelling of a character through.
+  static constexpr char32_t MIN_VALUE[] = {0, 0x80, 0x800, 0x10000};
+  if (u < MIN_VALUE[extra] || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) {
+    ++*i;
+    return false;
+  }
+  *i += static_cast<size_t>(extra) + 1;
+  *out = u;
+  return true;
 }
 
 }  // namespace
@@ -78,33 +116,10 @@ std::string Convert(std::string_view text, char defaultChar) {
   out.reserve(text.size());
   size_t i = 0;
   while (i < text.size()) {
-    unsigned char lead = static_cast<unsigned char>(text[i]);
-    int extra = lead < 0x80             ? 0
-                : (lead & 0xE0) == 0xC0 ? 1
-                : (lead & 0xF0) == 0xE0 ? 2
-                : (lead & 0xF8) == 0xF0 ? 3
-                                        : -1;
-    if (extra < 0 || i + static_cast<size_t>(extra) >= text.size()) {
-      ++i;  // a stray continuation byte, an invalid lead or a cut-off sequence
+    char32_t u;
+    if (!NextUtf8(text, &i, &u)) {
       continue;
     }
-    char32_t u = extra == 0 ? lead : lead & (0x3F >> extra);
-    bool valid = true;
-    for (int k = 1; k <= extra; ++k) {
-      unsigned char next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) {
-        valid = false;
-        break;
-      }
-      u = (u << 6) | (next & 0x3F);
-    }
-    // Overlong forms would let a second spelling of a character through.
-    static constexpr char32_t MIN_VALUE[] = {0, 0x80, 0x800, 0x10000};
-    if (!valid || u < MIN_VALUE[extra] || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) {
-      ++i;
-      continue;
-    }
-    i += static_cast<size_t>(extra) + 1;
     unsigned char c = 0;
     if (UnicodeToCp1251(u, &c)) {
       out.push_back(static_cast<char>(c));
@@ -123,4 +138,41 @@ std::string Utf8ToCp1251(std::string_view text) {
 
 std::string Utf8ToCp1251(std::string_view text, char defaultChar) {
   return Convert(text, defaultChar);
+}
+
+std::u16string Utf8ToUtf16(std::string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  size_t i = 0;
+  while (i < text.size()) {
+    char32_t u;
+    if (!NextUtf8(text, &i, &u)) {
+      continue;
+    }
+    if (u > 0xFFFF) {
+      u -= 0x10000;
+      out.push_back(static_cast<char16_t>(0xD800 + (u >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + (u & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(u));
+    }
+  }
+  return out;
+}
+
+std::string Utf16ToUtf8(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size() * 2);
+  for (size_t i = 0; i < text.size(); ++i) {
+    char32_t u = text[i];
+    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] <= 0xDFFF) {
+      u = 0x10000 + ((u - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    } else if (u >= 0xD800 && u <= 0xDFFF) {
+      u = 0xFFFD;  // a lone surrogate
+    }
+    AppendUtf8(&out, u);
+  }
+  return out;
 }

@@ -26,3 +26,8 @@ std::string Utf8ToCp1251(std::string_view text);
 // for each of its UTF-16 units, as WideCharToMultiByte makes it. Malformed
 // sequences are still dropped.
 std::string Utf8ToCp1251(std::string_view text, char defaultChar);
+
+// UTF-8 to UTF-16 (malformed sequences dropped) and back (a lone surrogate
+// becomes U+FFFD), for the clipboard's CF_UNICODETEXT.
+std::u16string Utf8ToUtf16(std::string_view text);
+std::string Utf16ToUtf8(std::u16string_view text);

@@ -94,6 +94,13 @@ HDC CreateSurfaceDC(uint32_t* pixels, int width, int height, int stridePixels) {
   return reinterpret_cast<HDC>(dc);
 }
 
+HDC CreateCompatibleDC(HDC hdc) {
+  if (hdc != nullptr && GdiDcFromHandle(hdc) == nullptr) {
+    return nullptr;
+  }
+  return CreateSurfaceDC(nullptr, 0, 0, 0);
+}
+
 BOOL DeleteDC(HDC hdc) {
   GdiDc* dc = GdiDcFromHandle(hdc);
   if (dc == nullptr) {

@@ -10,6 +10,7 @@
 
 #include "api/gdi.h"
 #include "api/types.h"
+#include "gdi/rect.h"
 
 // GDI limits coordinates to 27 bits; beyond that a primitive draws nothing.
 // Keeping to it lets the line code use 64-bit arithmetic without overflow.
@@ -110,22 +111,6 @@ inline uint32_t GdiPixelFromColour(COLORREF c) {
 
 inline COLORREF GdiColourFromPixel(uint32_t p) {
   return ((p & 0xffu) << 16) | (p & 0xff00u) | ((p >> 16) & 0xffu);
-}
-
-inline bool GdiRectEmpty(const RECT& r) {
-  return r.left >= r.right || r.top >= r.bottom;
-}
-
-inline RECT GdiIntersect(const RECT& a, const RECT& b) {
-  RECT r;
-  r.left = a.left > b.left ? a.left : b.left;
-  r.top = a.top > b.top ? a.top : b.top;
-  r.right = a.right < b.right ? a.right : b.right;
-  r.bottom = a.bottom < b.bottom ? a.bottom : b.bottom;
-  if (GdiRectEmpty(r)) {
-    r = RECT{0, 0, 0, 0};
-  }
-  return r;
 }
 
 // Logical rectangle to device, saturating instead of overflowing.

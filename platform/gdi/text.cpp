@@ -246,6 +246,92 @@ void DrawLine(GdiDc* dc, GdiFontInstance* font, int64_t x, int64_t y, const Text
   }
 }
 
+// DrawTextA's layout: the prefix characters resolved, then the lines, broken
+// at line ends (unless DT_SINGLELINE), wrapped at words to width (with
+// DT_WORDBREAK) and cut with an ellipsis (DT_END_ELLIPSIS).
+std::vector<TextLine> LayOutLines(GdiFontInstance* font, std::string_view source, UINT format,
+                                  int64_t rectWidth) {
+  const bool singleLine = (format & DT_SINGLELINE) != 0;
+  const bool expandTabs = (format & DT_EXPANDTABS) != 0;
+
+  // "&x" underlines x and "&&" is a plain "&", unless DT_NOPREFIX.
+  std::string text;
+  int underline = -1;
+  text.reserve(source.size());
+  for (size_t i = 0; i < source.size(); ++i) {
+    char c = source[i];
+    if (c == '&' && (format & DT_NOPREFIX) == 0) {
+      if (i + 1 < source.size() && source[i + 1] == '&') {
+        text.push_back('&');
+        ++i;
+      } else if (i + 1 < source.size() && underline < 0) {
+        underline = static_cast<int>(text.size());
+      }
+      continue;
+    }
+    text.push_back(c);
+  }
+
+  std::vector<TextLine> lines;
+  size_t start = 0;
+  for (;;) {
+    size_t end = singleLine ? std::string::npos : text.find_first_of("\r\n", start);
+    size_t stop = end == std::string::npos ? text.size() : end;
+    TextLine line{text.substr(start, stop - start),
+                  underline >= static_cast<int>(start) && underline < static_cast<int>(stop)
+                      ? underline - static_cast<int>(start)
+                      : -1};
+    if ((format & DT_WORDBREAK) && !singleLine) {
+      BreakLine(font, line, rectWidth, expandTabs, &lines);
+    } else {
+      lines.push_back(std::move(line));
+    }
+    if (end == std::string::npos) {
+      break;
+    }
+    start = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
+  }
+  if (format & DT_END_ELLIPSIS) {
+    for (TextLine& line : lines) {
+      AddEllipsis(font, &line, rectWidth, expandTabs);
+    }
+  }
+  return lines;
+}
+
+// DrawTextA's painting: the laid-out lines placed in rect as format aligns
+// them, clipped to it unless DT_NOCLIP. Returns the top of the first line.
+int64_t PaintLines(GdiDc* dc, GdiFontInstance* font, const std::vector<TextLine>& lines,
+                   const RECT& rect, UINT format) {
+  const int lineHeight = font->metrics.height;
+  const bool singleLine = (format & DT_SINGLELINE) != 0;
+  const bool expandTabs = (format & DT_EXPANDTABS) != 0;
+  const int64_t rectWidth = int64_t{rect.right} - rect.left;
+  int64_t top = rect.top;
+  if (singleLine && (format & DT_VCENTER)) {
+    top = rect.top + (int64_t{rect.bottom} - rect.top - lineHeight) / 2;
+  } else if (singleLine && (format & DT_BOTTOM)) {
+    top = int64_t{rect.bottom} - lineHeight;
+  }
+  RECT clip = dc->state.clip;
+  if ((format & DT_NOCLIP) == 0) {
+    clip = GdiIntersect(clip, GdiToDevice(dc, rect.left, rect.top, rect.right, rect.bottom));
+  }
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const TextLine& line = lines[i];
+    int64_t width = LineWidth(font, line.text, expandTabs);
+    int64_t x = rect.left;
+    if (format & DT_CENTER) {
+      x = rect.left + (rectWidth - width) / 2;
+    } else if (format & DT_RIGHT) {
+      x = rect.right - width;
+    }
+    int64_t y = top + static_cast<int64_t>(i) * lineHeight;
+    DrawLine(dc, font, x + dc->originX, y + dc->originY, line, expandTabs, clip);
+  }
+  return top;
+}
+
 }  // namespace
 
 BOOL TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c) {
@@ -334,88 +420,20 @@ int DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format) {
   size_t length = cchText < 0 ? std::strlen(lpchText) : static_cast<size_t>(cchText);
   std::string_view source(lpchText == nullptr ? "" : lpchText, length);
   GdiFontInstance* font = DcFont(dc);
-  const int lineHeight = font->metrics.height;
-  const bool singleLine = (format & DT_SINGLELINE) != 0;
-  const bool expandTabs = (format & DT_EXPANDTABS) != 0;
-  const int64_t rectWidth = int64_t{lprc->right} - lprc->left;
-
-  // "&x" underlines x and "&&" is a plain "&", unless DT_NOPREFIX.
-  std::string text;
-  int underline = -1;
-  text.reserve(source.size());
-  for (size_t i = 0; i < source.size(); ++i) {
-    char c = source[i];
-    if (c == '&' && (format & DT_NOPREFIX) == 0) {
-      if (i + 1 < source.size() && source[i + 1] == '&') {
-        text.push_back('&');
-        ++i;
-      } else if (i + 1 < source.size() && underline < 0) {
-        underline = static_cast<int>(text.size());
-      }
-      continue;
-    }
-    text.push_back(c);
-  }
-
-  std::vector<TextLine> lines;
-  size_t start = 0;
-  for (;;) {
-    size_t end = singleLine ? std::string::npos : text.find_first_of("\r\n", start);
-    size_t stop = end == std::string::npos ? text.size() : end;
-    TextLine line{text.substr(start, stop - start),
-                  underline >= static_cast<int>(start) && underline < static_cast<int>(stop)
-                      ? underline - static_cast<int>(start)
-                      : -1};
-    if ((format & DT_WORDBREAK) && !singleLine) {
-      BreakLine(font, line, rectWidth, expandTabs, &lines);
-    } else {
-      lines.push_back(std::move(line));
-    }
-    if (end == std::string::npos) {
-      break;
-    }
-    start = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
-  }
-  if (format & DT_END_ELLIPSIS) {
-    for (TextLine& line : lines) {
-      AddEllipsis(font, &line, rectWidth, expandTabs);
-    }
-  }
-
-  int64_t textHeight = int64_t{lineHeight} * static_cast<int64_t>(lines.size());
+  std::vector<TextLine> lines =
+      LayOutLines(font, source, format, int64_t{lprc->right} - lprc->left);
+  int64_t textHeight = int64_t{font->metrics.height} * static_cast<int64_t>(lines.size());
   if (format & DT_CALCRECT) {
     int64_t widest = 0;
     for (const TextLine& line : lines) {
-      widest = std::max(widest, LineWidth(font, line.text, expandTabs));
+      widest = std::max(widest, LineWidth(font, line.text, (format & DT_EXPANDTABS) != 0));
     }
     lprc->right = static_cast<LONG>(std::min<int64_t>(lprc->left + widest, GDI_MAX_COORD));
     lprc->bottom = static_cast<LONG>(std::min<int64_t>(lprc->top + textHeight, GDI_MAX_COORD));
     return static_cast<int>(std::min<int64_t>(textHeight, GDI_MAX_COORD));
   }
-
-  int64_t top = lprc->top;
-  if (singleLine && (format & DT_VCENTER)) {
-    top = lprc->top + (int64_t{lprc->bottom} - lprc->top - lineHeight) / 2;
-  } else if (singleLine && (format & DT_BOTTOM)) {
-    top = int64_t{lprc->bottom} - lineHeight;
-  }
-  RECT clip = dc->state.clip;
-  if ((format & DT_NOCLIP) == 0) {
-    clip = GdiIntersect(clip, GdiToDevice(dc, lprc->left, lprc->top, lprc->right, lprc->bottom));
-  }
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const TextLine& line = lines[i];
-    int64_t width = LineWidth(font, line.text, expandTabs);
-    int64_t x = lprc->left;
-    if (format & DT_CENTER) {
-      x = lprc->left + (rectWidth - width) / 2;
-    } else if (format & DT_RIGHT) {
-      x = lprc->right - width;
-    }
-    int64_t y = top + static_cast<int64_t>(i) * lineHeight;
-    DrawLine(dc, font, x + dc->originX, y + dc->originY, line, expandTabs, clip);
-  }
-  int64_t result = (singleLine && (format & (DT_VCENTER | DT_BOTTOM)))
+  int64_t top = PaintLines(dc, font, lines, *lprc, format);
+  int64_t result = ((format & DT_SINGLELINE) && (format & (DT_VCENTER | DT_BOTTOM)))
                        ? top + textHeight - lprc->top
                        : textHeight;
   return static_cast<int>(std::clamp<int64_t>(result, -GDI_MAX_COORD, GDI_MAX_COORD));

@@ -20,13 +20,12 @@
 // Limits: one menu tracks at a time; no submenus, check marks, bitmaps or
 // owner-drawn items; no WM_INITMENUPOPUP, WM_MENUSELECT or WM_ENTERMENULOOP.
 // Depends on the public USER32/GDI32 subset, the window core's screen size
-// and an empty GDI surface to measure with.
+// and a memory DC (CreateCompatibleDC) to measure with.
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "gdi/surface.h"
 #include "winapi.h"
 #include "window_core.h"
 
@@ -348,7 +347,7 @@ bool RegisterMenuClass() {
 
 // The size of the menu window for its items in the menu font.
 SIZE MeasureMenu(const Menu& menu, HFONT font, int* itemHeight) {
-  HDC dc = CreateSurfaceDC(nullptr, 0, 0, 0);
+  HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, font);
   int widest = 0;
   int tallest = 0;

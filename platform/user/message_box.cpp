@@ -15,12 +15,11 @@
 //
 // Limits: every type is shown as MB_OK (one OK button, result IDOK); no icons.
 // Depends on the dialog manager (dialog_internal.h), the window core's screen
-// size and an empty GDI surface to measure the text with.
+// size and a memory DC (CreateCompatibleDC) to measure the text with.
 #include <algorithm>
 #include <string>
 
 #include "dialog_internal.h"
-#include "gdi/surface.h"
 
 namespace {
 
@@ -83,7 +82,7 @@ int CaptionWidth(HDC dc, const char* caption) {
 
 TextSize MeasureText(HFONT font, const char* text, const char* caption) {
   TextSize size = {0, 0, false};
-  HDC dc = CreateSurfaceDC(nullptr, 0, 0, 0);
+  HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, font);
   RECT area = {0, 0, 0, 0};
   DrawTextA(dc, text, -1, &area, DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS);

@@ -10,30 +10,21 @@
 // cannot clip out its children, so invalidating a window also invalidates
 // whatever of its descendants lies beneath (WS_CLIPCHILDREN or not), and a
 // window's invalid area is the bounding rectangle of what was invalidated.
-// Depends on window_private.h and gdi/surface.h.
+// Depends on window_private.h, gdi/rect.h and gdi/surface.h.
 #include <algorithm>
 #include <cstring>
 
+#include "gdi/rect.h"
 #include "gdi/surface.h"
 #include "window_private.h"
 
 namespace {
 
-bool Empty(const RECT& r) {
-  return r.left >= r.right || r.top >= r.bottom;
-}
-
-RECT Intersect(const RECT& a, const RECT& b) {
-  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-         std::min(a.bottom, b.bottom)};
-  return Empty(r) ? RECT{0, 0, 0, 0} : r;
-}
-
 RECT Union(const RECT& a, const RECT& b) {
-  if (Empty(a)) {
+  if (GdiRectEmpty(a)) {
     return b;
   }
-  if (Empty(b)) {
+  if (GdiRectEmpty(b)) {
     return a;
   }
   return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
@@ -118,7 +109,7 @@ HDC AcquireDc(Window* top, POINT origin, const RECT& clip) {
       ResetSurfaceState(s->dcs[i]);
       SetSurfaceOrigin(s->dcs[i], origin.x, origin.y);
       // The clip must stay inside the buffer even while a resize waits.
-      RECT inside = Intersect(clip, RECT{0, 0, s->width, s->height});
+      RECT inside = GdiIntersect(clip, RECT{0, 0, s->width, s->height});
       SetSurfaceClip(s->dcs[i], &inside);
       return s->dcs[i];
     }
@@ -203,7 +194,7 @@ Window* FindPaint(Window* w, HWND filter, bool drawFrames) {
   if ((w->style & WS_VISIBLE) == 0 || w->destroying) {
     return nullptr;
   }
-  if (!Empty(w->invalid)) {
+  if (!GdiRectEmpty(w->invalid)) {
     return PaintMatches(filter, w) ? w : nullptr;
   }
   if (w->frameDirty) {
@@ -268,11 +259,11 @@ void InvalidateWindowRect(Window* w, const RECT* clientRect, bool erase, bool fr
   }
   RECT own = ClientRectInParent(w);
   RECT client{0, 0, own.right - own.left, own.bottom - own.top};
-  RECT r = clientRect != nullptr ? Intersect(*clientRect, client) : client;
+  RECT r = clientRect != nullptr ? GdiIntersect(*clientRect, client) : client;
   if (frame && BorderWidth(w) > 0) {
     w->frameDirty = true;
   }
-  if (Empty(r)) {
+  if (GdiRectEmpty(r)) {
     return;
   }
   w->invalid = Union(w->invalid, r);
@@ -281,15 +272,15 @@ void InvalidateWindowRect(Window* w, const RECT* clientRect, bool erase, bool fr
     if ((child->style & WS_VISIBLE) == 0 || child->destroying) {
       continue;
     }
-    RECT area = Intersect(r, child->rect);
-    if (Empty(area)) {
+    RECT area = GdiIntersect(r, child->rect);
+    if (GdiRectEmpty(area)) {
       continue;
     }
     RECT childClient = ClientRectInParent(child);
     bool touchesFrame = area.left < childClient.left || area.top < childClient.top ||
                         area.right > childClient.right || area.bottom > childClient.bottom;
-    RECT inside = Offset(Intersect(area, childClient), -childClient.left, -childClient.top);
-    if (Empty(inside)) {
+    RECT inside = Offset(GdiIntersect(area, childClient), -childClient.left, -childClient.top);
+    if (GdiRectEmpty(inside)) {
       inside = RECT{0, 0, 0, 0};
     }
     InvalidateWindowRect(child, &inside, erase, touchesFrame);
@@ -354,7 +345,7 @@ void PaintFrame(Window* w) {
   Window* top = TopLevelOf(w);
   POINT parentOrigin = ClientOriginOnSurface(w->parent);
   RECT onSurface = Offset(w->rect, parentOrigin.x, parentOrigin.y);
-  RECT clip = Intersect(onSurface, VisibleClientOnSurface(w->parent));
+  RECT clip = GdiIntersect(onSurface, VisibleClientOnSurface(w->parent));
   HDC dc = AcquireDc(top, POINT{onSurface.left, onSurface.top}, clip);
   if (dc == nullptr) {
     return;
@@ -458,7 +449,7 @@ HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
   }
   POINT origin = ClientOriginOnSurface(w);
   RECT clip = IsReallyVisible(w)
-                  ? Intersect(Offset(invalid, origin.x, origin.y), VisibleClientOnSurface(w))
+                  ? GdiIntersect(Offset(invalid, origin.x, origin.y), VisibleClientOnSurface(w))
                   : RECT{0, 0, 0, 0};
   HDC dc = AcquireDc(TopLevelOf(w), origin, clip);
   if (dc == nullptr) {
@@ -468,8 +459,8 @@ HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
     return nullptr;
   }
   lpPaint->hdc = dc;
-  lpPaint->rcPaint = Empty(clip) ? RECT{0, 0, 0, 0} : Offset(clip, -origin.x, -origin.y);
-  if (erase && !Empty(clip)) {
+  lpPaint->rcPaint = GdiRectEmpty(clip) ? RECT{0, 0, 0, 0} : Offset(clip, -origin.x, -origin.y);
+  if (erase && !GdiRectEmpty(clip)) {
     lpPaint->fErase = SendMessageA(hWnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) == 0;
   }
   return dc;

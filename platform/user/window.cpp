@@ -1,6 +1,7 @@
 // Windows: the class table, the handle table, creation and destruction,
-// window longs, text, geometry, visibility, focus, capture, key state and
-// DefWindowProcA.
+// window longs, text and visibility. Geometry is in window_geometry.cpp,
+// focus, activation, capture and key state in focus.cpp, DefWindowProcA in
+// def_window_proc.cpp, system metrics and the beep in system.cpp.
 //
 // Limits: MAX_WINDOWS live windows; child windows keep to +-WINDOW_COORD_LIMIT
 // pixels; top-level windows have no non-client area (the host draws caption
@@ -22,25 +23,11 @@ namespace {
 // As many windows as Windows gives a process by default.
 constexpr int MAX_WINDOWS = 10000;
 
-// Child windows are kept within 16-bit coordinates, which is also what
-// WM_SIZE and WM_MOVE can carry.
-constexpr int WINDOW_COORD_LIMIT = 32767;
-
 // Extra bytes a class may ask for per window.
 constexpr int MAX_WINDOW_EXTRA = 1024;
 
 // Atoms of registered classes start here, as Windows' string atoms do.
 constexpr ATOM FIRST_CLASS_ATOM = 0xC000;
-
-// Default tracking size of a top-level window (Windows 10's SM_CXMINTRACK and
-// SM_CYMINTRACK), used when WM_GETMINMAXINFO leaves it alone.
-constexpr int DEFAULT_MIN_TRACK_WIDTH = 136;
-constexpr int DEFAULT_MIN_TRACK_HEIGHT = 39;
-// Windows' defaults for the double click: the rectangle around the first
-// press that the second must fall in, and the time it must follow within.
-constexpr int DOUBLE_CLICK_WIDTH = 4;
-constexpr int DOUBLE_CLICK_HEIGHT = 4;
-constexpr UINT DOUBLE_CLICK_TIME_MS = 500;
 
 // Size given to a top-level window created with CW_USEDEFAULT.
 constexpr int DEFAULT_WINDOW_WIDTH = 640;
@@ -56,13 +43,6 @@ struct CoreRecord {
   std::deque<WindowClass> classes;  // a deque keeps records in place as it grows
   std::vector<Window*> topLevels;
   int liveWindows = 0;
-  Window* focus = nullptr;
-  Window* capture = nullptr;
-  Window* active = nullptr;
-  // The host is telling the layer which window the desktop activated: what
-  // follows from it is not told back to the host.
-  bool activationFromHost = false;
-  uint8_t keys[256] = {};  // 0x80: down, 0x01: toggled
   bool standardClassesRegistered = false;
 };
 
@@ -133,14 +113,6 @@ void FreeHandle(HWND handle) {
   core.freeSlots.push_back(slot);
 }
 
-int Clamp(int v, int low, int high) {
-  return v < low ? low : (v > high ? high : v);
-}
-
-LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  return SendMessageA(hwnd, message, wParam, lParam);
-}
-
 void RemoveFrom(std::vector<Window*>& list, Window* w) {
   auto it = std::find(list.begin(), list.end(), w);
   if (it != list.end()) {
@@ -162,7 +134,7 @@ void SendDestroyMessages(HWND hwnd) {
     return;
   }
   if (w->created) {
-    Send(hwnd, WM_DESTROY, 0, 0);
+    SendMessageA(hwnd, WM_DESTROY, 0, 0);
   }
   w = WindowFromHandle(hwnd);
   if (w == nullptr) {
@@ -195,7 +167,7 @@ void FreeWindowTree(HWND hwnd) {
     return;
   }
   if (w->created) {
-    Send(hwnd, WM_NCDESTROY, 0, 0);
+    SendMessageA(hwnd, WM_NCDESTROY, 0, 0);
   }
   w = WindowFromHandle(hwnd);
   if (w == nullptr) {
@@ -207,15 +179,7 @@ void FreeWindowTree(HWND hwnd) {
   }
   DropMessagesFor(hwnd);
   DropTimersAndHotKeysFor(hwnd);
-  if (core.focus == w) {
-    core.focus = nullptr;
-  }
-  if (core.capture == w) {
-    core.capture = nullptr;
-  }
-  if (core.active == w) {
-    core.active = nullptr;
-  }
+  ForgetFocusOf(w);
   if (w->parent != nullptr) {
     RemoveFrom(w->parent->children, w);
   } else {
@@ -235,111 +199,11 @@ void FreeWindowTree(HWND hwnd) {
   delete w;
 }
 
-// Asks the window for its tracking limits and keeps them as client sizes.
-void QueryMinMax(HWND hwnd) {
-  Window* w = WindowFromHandle(hwnd);
-  if (w == nullptr || !IsTopLevel(w)) {
-    return;
-  }
-  MINMAXINFO info = {};
-  info.ptMaxSize = POINT{SCREEN_WIDTH + NONCLIENT_WIDTH, SCREEN_HEIGHT + NONCLIENT_HEIGHT};
-  info.ptMaxPosition = POINT{-NONCLIENT_WIDTH / 2, -NONCLIENT_WIDTH / 2};
-  info.ptMinTrackSize = POINT{DEFAULT_MIN_TRACK_WIDTH, DEFAULT_MIN_TRACK_HEIGHT};
-  info.ptMaxTrackSize =
-      POINT{MAX_CLIENT_SIZE + NONCLIENT_WIDTH, MAX_CLIENT_SIZE + NONCLIENT_HEIGHT};
-  Send(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
-  w = WindowFromHandle(hwnd);
-  if (w == nullptr) {
-    return;
-  }
-  w->minClientWidth = Clamp(info.ptMinTrackSize.x - NONCLIENT_WIDTH, 0, MAX_CLIENT_SIZE);
-  w->minClientHeight = Clamp(info.ptMinTrackSize.y - NONCLIENT_HEIGHT, 0, MAX_CLIENT_SIZE);
-  w->maxClientWidth =
-      Clamp(info.ptMaxTrackSize.x - NONCLIENT_WIDTH, w->minClientWidth, MAX_CLIENT_SIZE);
-  w->maxClientHeight =
-      Clamp(info.ptMaxTrackSize.y - NONCLIENT_HEIGHT, w->minClientHeight, MAX_CLIENT_SIZE);
-  if (w->hostWindow != nullptr && (w->style & WS_THICKFRAME) != 0) {
-    TheHost()->setMinimumClientSize(w->hostWindow, w->minClientWidth, w->minClientHeight);
-  }
-}
-
-LPARAM PackSize(int width, int height) {
-  return MAKELPARAM(static_cast<WORD>(width), static_cast<WORD>(height));
-}
-
-LPARAM PackPoint(int x, int y) {
-  return MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(x)),
-                    static_cast<WORD>(static_cast<SHORT>(y)));
-}
-
-POINT ClientOriginOnScreen(const Window* w) {
-  if (w->parent == nullptr) {
-    return POINT{w->rect.left, w->rect.top};
-  }
-  POINT p = ClientOriginOnScreen(w->parent);
-  RECT client = ClientRectInParent(w);
-  return POINT{p.x + client.left, p.y + client.top};
-}
-
-// The client position WM_MOVE reports: in the parent's client coordinates for
-// a child, on the screen for a top-level window.
-LPARAM MovePosition(const Window* w) {
-  if (w->parent == nullptr) {
-    return PackPoint(w->rect.left, w->rect.top);
-  }
-  RECT client = ClientRectInParent(w);
-  return PackPoint(client.left, client.top);
-}
-
-LPARAM ClientSizeParam(const Window* w) {
-  RECT client = ClientRectInParent(w);
-  return PackSize(client.right - client.left, client.bottom - client.top);
-}
-
-// Changes a window's rectangle and tells it, as SetWindowPos does.
-void ApplyWindowRect(HWND hwnd, RECT rect, bool redraw) {
-  Window* w = WindowFromHandle(hwnd);
-  if (w == nullptr) {
-    return;
-  }
-  RECT old = w->rect;
-  bool moved = rect.left != old.left || rect.top != old.top;
-  bool sized = rect.right - rect.left != old.right - old.left ||
-               rect.bottom - rect.top != old.bottom - old.top;
-  if (!moved && !sized) {
-    return;
-  }
-  if (redraw && w->parent != nullptr && IsReallyVisible(w)) {
-    InvalidateParentArea(w->parent, old);
-  }
-  w->rect = rect;
-  if (sized && IsTopLevel(w)) {
-    ResizeWindowSurface(w, rect.right - rect.left, rect.bottom - rect.top);
-  }
-  if (moved) {
-    Send(hwnd, WM_MOVE, 0, MovePosition(w));
-  }
-  w = WindowFromHandle(hwnd);
-  if (w != nullptr && sized) {
-    Send(hwnd, WM_SIZE, SIZE_RESTORED, ClientSizeParam(w));
-  }
-  w = WindowFromHandle(hwnd);
-  if (w != nullptr && redraw) {
-    InvalidateWindowRect(w, nullptr, true, true);
-  }
-}
-
 void EnsureStandardClasses() {
   if (!core.standardClassesRegistered) {
     core.standardClassesRegistered = true;
     RegisterStandardClasses();
   }
-}
-
-LRESULT DefaultCtlColor(HDC dc, int background) {
-  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-  SetBkColor(dc, GetSysColor(background));
-  return reinterpret_cast<LRESULT>(GetSysColorBrush(background));
 }
 
 // The window long at a non-negative index: the class's extra bytes.
@@ -398,183 +262,8 @@ bool IsReallyVisible(const Window* w) {
   return true;
 }
 
-int BorderWidth(const Window* w) {
-  if (IsTopLevel(w)) {
-    return 0;
-  }
-  int width = 0;
-  if ((w->style & WS_BORDER) != 0) {
-    width += 1;
-  }
-  if ((w->exStyle & WS_EX_STATICEDGE) != 0) {
-    width += 1;
-  }
-  if ((w->exStyle & WS_EX_CLIENTEDGE) != 0) {
-    width += 2;
-  }
-  return width;
-}
-
-RECT ClientRectInParent(const Window* w) {
-  int b = BorderWidth(w);
-  RECT r = w->rect;
-  if (IsTopLevel(w)) {
-    return RECT{0, 0, r.right - r.left, r.bottom - r.top};
-  }
-  RECT client{r.left + b, r.top + b, r.right - b, r.bottom - b};
-  if (client.right < client.left) {
-    client.right = client.left;
-  }
-  if (client.bottom < client.top) {
-    client.bottom = client.top;
-  }
-  return client;
-}
-
-POINT ClientOriginOnSurface(const Window* w) {
-  if (w->parent == nullptr) {
-    return POINT{0, 0};
-  }
-  POINT p = ClientOriginOnSurface(w->parent);
-  RECT client = ClientRectInParent(w);
-  return POINT{p.x + client.left, p.y + client.top};
-}
-
-RECT VisibleClientOnSurface(const Window* w) {
-  POINT origin = ClientOriginOnSurface(w);
-  RECT client = ClientRectInParent(w);
-  RECT r{origin.x, origin.y, origin.x + (client.right - client.left),
-         origin.y + (client.bottom - client.top)};
-  if (w->parent != nullptr) {
-    RECT outer = VisibleClientOnSurface(w->parent);
-    r.left = std::max(r.left, outer.left);
-    r.top = std::max(r.top, outer.top);
-    r.right = std::min(r.right, outer.right);
-    r.bottom = std::min(r.bottom, outer.bottom);
-    if (r.right <= r.left || r.bottom <= r.top) {
-      r = RECT{0, 0, 0, 0};
-    }
-  }
-  return r;
-}
-
 const std::vector<Window*>& TopLevelWindows() {
   return core.topLevels;
-}
-
-void SetKeyDown(unsigned virtualKey, bool down) {
-  uint8_t& k = core.keys[virtualKey & 0xFF];
-  if (down) {
-    if ((k & 0x80) == 0) {
-      k ^= 0x01;
-    }
-    k |= 0x80;
-  } else {
-    k &= static_cast<uint8_t>(~0x80);
-  }
-}
-
-void SetModifierState(unsigned modifiers) {
-  auto set = [](int vk, bool down) {
-    if (down) {
-      core.keys[vk] |= 0x80;
-    } else {
-      core.keys[vk] &= static_cast<uint8_t>(~0x80);
-    }
-  };
-  set(VK_SHIFT, (modifiers & MOD_SHIFT) != 0);
-  set(VK_CONTROL, (modifiers & MOD_CONTROL) != 0);
-  set(VK_MENU, (modifiers & MOD_ALT) != 0);
-}
-
-void ResetKeyState() {
-  std::memset(core.keys, 0, sizeof core.keys);
-}
-
-bool IsKeyDown(unsigned virtualKey) {
-  return (core.keys[virtualKey & 0xFF] & 0x80) != 0;
-}
-
-// Makes top the active window. When the program did it, the desktop is asked
-// to bring the window to the front with the keyboard, as Windows does.
-void SetActiveTopLevel(Window* top) {
-  if (core.active == top) {
-    return;
-  }
-  core.active = top;
-  if (!core.activationFromHost && top->hostWindow != nullptr) {
-    TheHost()->activateWindow(top->hostWindow);
-  }
-}
-
-// The window a disabled top-level window hands its activation to, as on
-// Windows: the newest enabled, visible window it owns (a modal dialog or a
-// message box), or nullptr.
-Window* EnabledOwnedPopup(Window* w) {
-  const std::vector<Window*>& tops = TopLevelWindows();
-  for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
-    Window* popup = *it;
-    if (popup->owner == w && !popup->destroying && (popup->style & WS_VISIBLE) != 0) {
-      if ((popup->style & WS_DISABLED) != 0) {
-        return EnabledOwnedPopup(popup);  // a box over a dialog over w
-      }
-      return popup;
-    }
-  }
-  return nullptr;
-}
-
-void ActivateTopLevel(Window* w, bool active) {
-  HWND hwnd = w->handle;
-  bool focusInside = core.focus != nullptr && IsSelfOrAncestor(w, core.focus);
-  if (active && (w->style & WS_DISABLED) != 0) {
-    // The desktop activated a window that is disabled under a modal box: the
-    // box takes the activation instead, and the desktop is told so.
-    Window* popup = EnabledOwnedPopup(w);
-    if (popup != nullptr) {
-      bool fromHost = core.activationFromHost;
-      core.activationFromHost = false;
-      core.active = nullptr;
-      ActivateTopLevel(popup, true);
-      core.activationFromHost = fromHost;
-    }
-    return;
-  }
-  if (active) {
-    SetActiveTopLevel(w);
-    if (!focusInside) {
-      Window* last = WindowFromHandle(w->lastFocus != nullptr ? w->lastFocus->handle : nullptr);
-      SetFocus(last != nullptr && IsSelfOrAncestor(w, last) ? last->handle : hwnd);
-    }
-  } else if (focusInside) {
-    w->lastFocus = core.focus;
-    SetFocus(nullptr);
-  }
-}
-
-void ActivateTopLevelFromHost(Window* w, bool active) {
-  core.activationFromHost = true;
-  ActivateTopLevel(w, active);
-  core.activationFromHost = false;
-}
-
-void ResizeTopLevelFromHost(Window* w, int width, int height) {
-  HWND hwnd = w->handle;
-  QueryMinMax(hwnd);
-  w = WindowFromHandle(hwnd);
-  if (w == nullptr) {
-    return;
-  }
-  width = Clamp(width, w->minClientWidth, w->maxClientWidth);
-  height = Clamp(height, w->minClientHeight, w->maxClientHeight);
-  RECT r{w->rect.left, w->rect.top, w->rect.left + width, w->rect.top + height};
-  ApplyWindowRect(hwnd, r, true);
-  w = WindowFromHandle(hwnd);
-  if (w != nullptr) {
-    // Even when the size did not change (the host asked for less than the
-    // minimum), the host must see the size the window really has.
-    MarkSurfaceDirty(w);
-  }
 }
 
 // ---------------------------------------------------------------------------
@@ -594,11 +283,9 @@ void ResetWindowCore() {
   }
   ResetMessageQueue();
   ResetTimersAndHotKeys();
-  ResetKeyState();
+  ResetFocusState();
   ResetPaintState();
-  core.focus = nullptr;
-  core.capture = nullptr;
-  core.active = nullptr;
+  ResetClipboard();
 }
 
 int LiveWindowCount() {
@@ -664,8 +351,8 @@ HWND CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, D
       X = 0;
       Y = 0;
     }
-    nWidth = Clamp(nWidth, 0, MAX_CLIENT_SIZE);
-    nHeight = Clamp(nHeight, 0, MAX_CLIENT_SIZE);
+    nWidth = std::clamp(nWidth, 0, MAX_CLIENT_SIZE);
+    nHeight = std::clamp(nHeight, 0, MAX_CLIENT_SIZE);
   } else {
     if (nWidth == CW_USEDEFAULT) {
       nWidth = 0;
@@ -675,11 +362,11 @@ HWND CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, D
       X = 0;
       Y = 0;
     }
-    nWidth = Clamp(nWidth, 0, WINDOW_COORD_LIMIT);
-    nHeight = Clamp(nHeight, 0, WINDOW_COORD_LIMIT);
+    nWidth = std::clamp(nWidth, 0, WINDOW_COORD_LIMIT);
+    nHeight = std::clamp(nHeight, 0, WINDOW_COORD_LIMIT);
   }
-  X = Clamp(X, -WINDOW_COORD_LIMIT, WINDOW_COORD_LIMIT);
-  Y = Clamp(Y, -WINDOW_COORD_LIMIT, WINDOW_COORD_LIMIT);
+  X = std::clamp(X, -WINDOW_COORD_LIMIT, WINDOW_COORD_LIMIT);
+  Y = std::clamp(Y, -WINDOW_COORD_LIMIT, WINDOW_COORD_LIMIT);
 
   Window* w = new Window{};
   w->windowClass = windowClass;
@@ -746,14 +433,14 @@ HWND CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, D
     return nullptr;
   }
   w->created = true;
-  if (Send(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs)) == FALSE) {
+  if (SendMessageA(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs)) == FALSE) {
     FreeWindowTree(hwnd);
     return nullptr;
   }
   if (WindowFromHandle(hwnd) == nullptr) {
     return nullptr;
   }
-  if (Send(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+  if (SendMessageA(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
     DestroyWindow(hwnd);
     return nullptr;
   }
@@ -761,12 +448,12 @@ HWND CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, D
   if (w == nullptr) {
     return nullptr;
   }
-  Send(hwnd, WM_SIZE, SIZE_RESTORED, ClientSizeParam(w));
+  SendMessageA(hwnd, WM_SIZE, SIZE_RESTORED, ClientSizeParam(w));
   w = WindowFromHandle(hwnd);
   if (w == nullptr) {
     return nullptr;
   }
-  Send(hwnd, WM_MOVE, 0, MovePosition(w));
+  SendMessageA(hwnd, WM_MOVE, 0, MovePosition(w));
   if (WindowFromHandle(hwnd) == nullptr) {
     return nullptr;
   }
@@ -811,16 +498,14 @@ BOOL DestroyWindow(HWND hWnd) {
   if (w->parent != nullptr && IsReallyVisible(w)) {
     InvalidateParentArea(w->parent, w->rect);
   }
-  if (core.focus != nullptr && IsSelfOrAncestor(w, core.focus)) {
+  if (FocusWindow() != nullptr && IsSelfOrAncestor(w, FocusWindow())) {
     SetFocus(nullptr);
   }
   w = WindowFromHandle(hWnd);
   if (w == nullptr || w->destroying) {
     return TRUE;
   }
-  if (core.capture != nullptr && IsSelfOrAncestor(w, core.capture)) {
-    core.capture = nullptr;
-  }
+  DropCaptureWithin(w);
   MarkDestroying(w);
   SendDestroyMessages(hWnd);
   FreeWindowTree(hWnd);
@@ -854,15 +539,13 @@ BOOL EnableWindow(HWND hWnd, BOOL bEnable) {
     w->style &= ~static_cast<DWORD>(WS_DISABLED);
   } else {
     w->style |= WS_DISABLED;
-    if (core.capture != nullptr && IsSelfOrAncestor(w, core.capture)) {
-      core.capture = nullptr;
-    }
+    DropCaptureWithin(w);
     // A disabled window cannot keep the keyboard.
-    if (core.focus == w) {
+    if (FocusWindow() == w) {
       SetFocus(nullptr);
     }
   }
-  Send(hWnd, WM_ENABLE, bEnable ? TRUE : FALSE, 0);
+  SendMessageA(hWnd, WM_ENABLE, bEnable ? TRUE : FALSE, 0);
   return wasDisabled;
 }
 
@@ -876,7 +559,7 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
   if ((wasVisible != FALSE) == show) {
     return wasVisible;
   }
-  Send(hWnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
+  SendMessageA(hWnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
   w = WindowFromHandle(hWnd);
   if (w == nullptr || w->destroying) {
     return wasVisible;
@@ -892,7 +575,7 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
       InvalidateWindowRect(w, nullptr, true, true);
       MarkSurfaceDirty(w);
       if (nCmdShow != SW_SHOWNOACTIVATE &&
-          (core.focus == nullptr || !IsSelfOrAncestor(w, core.focus))) {
+          (FocusWindow() == nullptr || !IsSelfOrAncestor(w, FocusWindow()))) {
         ActivateTopLevel(w, true);
       }
     } else {
@@ -903,9 +586,7 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
       InvalidateParentArea(w->parent, w->rect);
     }
     w->style &= ~static_cast<DWORD>(WS_VISIBLE);
-    if (core.capture != nullptr && IsSelfOrAncestor(w, core.capture)) {
-      core.capture = nullptr;
-    }
+    DropCaptureWithin(w);
   }
   return wasVisible;
 }
@@ -1065,7 +746,7 @@ BOOL SetWindowTextA(HWND hWnd, LPCSTR lpString) {
   if (WindowFromHandle(hWnd) == nullptr) {
     return FALSE;
   }
-  return Send(hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(lpString)) != 0 ? TRUE : FALSE;
+  return SendMessageA(hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(lpString)) != 0 ? TRUE : FALSE;
 }
 
 int GetWindowTextA(HWND hWnd, LPSTR lpString, int nMaxCount) {
@@ -1076,327 +757,15 @@ int GetWindowTextA(HWND hWnd, LPSTR lpString, int nMaxCount) {
   if (WindowFromHandle(hWnd) == nullptr) {
     return 0;
   }
-  return static_cast<int>(
-      Send(hWnd, WM_GETTEXT, static_cast<WPARAM>(nMaxCount), reinterpret_cast<LPARAM>(lpString)));
+  return static_cast<int>(SendMessageA(hWnd, WM_GETTEXT, static_cast<WPARAM>(nMaxCount),
+                                       reinterpret_cast<LPARAM>(lpString)));
 }
 
 int GetWindowTextLengthA(HWND hWnd) {
   if (WindowFromHandle(hWnd) == nullptr) {
     return 0;
   }
-  return static_cast<int>(Send(hWnd, WM_GETTEXTLENGTH, 0, 0));
-}
-
-BOOL GetClientRect(HWND hWnd, LPRECT lpRect) {
-  Window* w = WindowFromHandle(hWnd);
-  if (w == nullptr || lpRect == nullptr) {
-    return FALSE;
-  }
-  RECT client = ClientRectInParent(w);
-  *lpRect = RECT{0, 0, client.right - client.left, client.bottom - client.top};
-  return TRUE;
-}
-
-BOOL GetWindowRect(HWND hWnd, LPRECT lpRect) {
-  Window* w = WindowFromHandle(hWnd);
-  if (w == nullptr || lpRect == nullptr) {
-    return FALSE;
-  }
-  if (w->parent == nullptr) {
-    *lpRect = w->rect;
-    return TRUE;
-  }
-  POINT origin = ClientOriginOnScreen(w->parent);
-  *lpRect = RECT{w->rect.left + origin.x, w->rect.top + origin.y, w->rect.right + origin.x,
-                 w->rect.bottom + origin.y};
-  return TRUE;
-}
-
-BOOL MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint) {
-  return SetWindowPos(hWnd, nullptr, X, Y, nWidth, nHeight,
-                      SWP_NOZORDER | SWP_NOACTIVATE | (bRepaint ? 0 : SWP_NOREDRAW));
-}
-
-BOOL SetWindowPos(HWND hWnd, HWND, int X, int Y, int cx, int cy, UINT uFlags) {
-  Window* w = WindowFromHandle(hWnd);
-  if (w == nullptr || w->destroying) {
-    return FALSE;
-  }
-  RECT r = w->rect;
-  int limit = IsTopLevel(w) ? MAX_CLIENT_SIZE : WINDOW_COORD_LIMIT;
-  if ((uFlags & SWP_NOMOVE) == 0) {
-    X = Clamp(X, -WINDOW_COORD_LIMIT, WINDOW_COORD_LIMIT);
-    Y = Clamp(Y, -WINDOW_COORD_LIMIT, WINDOW_COORD_LIMIT);
-    r = RECT{X, Y, X + (r.right - r.left), Y + (r.bottom - r.top)};
-  }
-  if ((uFlags & SWP_NOSIZE) == 0) {
-    r.right = r.left + Clamp(cx, 0, limit);
-    r.bottom = r.top + Clamp(cy, 0, limit);
-  }
-  ApplyWindowRect(hWnd, r, (uFlags & SWP_NOREDRAW) == 0);
-  return TRUE;
-}
-
-BOOL ClientToScreen(HWND hWnd, LPPOINT lpPoint) {
-  Window* w = WindowFromHandle(hWnd);
-  if (w == nullptr || lpPoint == nullptr) {
-    return FALSE;
-  }
-  POINT origin = ClientOriginOnScreen(w);
-  lpPoint->x += origin.x;
-  lpPoint->y += origin.y;
-  return TRUE;
-}
-
-BOOL ScreenToClient(HWND hWnd, LPPOINT lpPoint) {
-  Window* w = WindowFromHandle(hWnd);
-  if (w == nullptr || lpPoint == nullptr) {
-    return FALSE;
-  }
-  POINT origin = ClientOriginOnScreen(w);
-  lpPoint->x -= origin.x;
-  lpPoint->y -= origin.y;
-  return TRUE;
-}
-
-int GetSystemMetrics(int nIndex) {
-  switch (nIndex) {
-    case SM_CXSCREEN:
-      return SCREEN_WIDTH;
-    case SM_CYSCREEN:
-      return SCREEN_HEIGHT;
-    case SM_CXBORDER:
-    case SM_CYBORDER:
-      return 1;
-    case SM_CXEDGE:
-    case SM_CYEDGE:
-      return 2;
-    case SM_CXMINTRACK:
-      return DEFAULT_MIN_TRACK_WIDTH;
-    case SM_CYMINTRACK:
-      return DEFAULT_MIN_TRACK_HEIGHT;
-    case SM_CXDOUBLECLK:
-      return DOUBLE_CLICK_WIDTH;
-    case SM_CYDOUBLECLK:
-      return DOUBLE_CLICK_HEIGHT;
-    default:
-      return 0;
-  }
-}
-
-UINT GetDoubleClickTime() {
-  return DOUBLE_CLICK_TIME_MS;
-}
-
-// ---------------------------------------------------------------------------
-// Focus, capture and keyboard state.
-
-HWND GetFocus() {
-  return core.focus != nullptr ? core.focus->handle : nullptr;
-}
-
-HWND SetFocus(HWND hWnd) {
-  HWND old = GetFocus();
-  Window* w = nullptr;
-  if (hWnd != nullptr) {
-    w = WindowFromHandle(hWnd);
-    if (w == nullptr || w->destroying) {
-      return nullptr;
-    }
-    if (core.focus == w) {
-      return old;
-    }
-  } else if (old == nullptr) {
-    return nullptr;
-  }
-  // The focus changes before WM_KILLFOCUS, so GetFocus() already names the
-  // new window there, as on Windows.
-  core.focus = w;
-  Window* cancel = nullptr;
-  if (w != nullptr) {
-    Window* top = TopLevelOf(w);
-    top->lastFocus = w;
-    // Another window coming to the front ends what holds the mouse in the
-    // one behind (a popup menu, a drag), as on Windows.
-    if (core.active != top && core.capture != nullptr && TopLevelOf(core.capture) != top) {
-      cancel = core.capture;
-    }
-    SetActiveTopLevel(top);
-  }
-  if (cancel != nullptr) {
-    Send(cancel->handle, WM_CANCELMODE, 0, 0);
-  }
-  if (old != nullptr) {
-    Send(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hWnd), 0);
-  }
-  if (hWnd != nullptr && core.focus == WindowFromHandle(hWnd) && core.focus != nullptr) {
-    Send(hWnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
-  }
-  return old;
-}
-
-HWND GetActiveWindow() {
-  return core.active != nullptr ? core.active->handle : nullptr;
-}
-
-HWND SetCapture(HWND hWnd) {
-  HWND old = GetCapture();
-  Window* w = WindowFromHandle(hWnd);
-  if (w != nullptr && !w->destroying) {
-    core.capture = w;
-  }
-  return old;
-}
-
-BOOL ReleaseCapture() {
-  core.capture = nullptr;
-  return TRUE;
-}
-
-HWND GetCapture() {
-  return core.capture != nullptr ? core.capture->handle : nullptr;
-}
-
-Window* CaptureWindow() {
-  return core.capture;
-}
-
-Window* FocusWindow() {
-  return core.focus;
-}
-
-SHORT GetKeyState(int nVirtKey) {
-  uint8_t k = core.keys[nVirtKey & 0xFF];
-  unsigned value = ((k & 0x80) != 0 ? 0x8000u : 0u) | ((k & 0x01) != 0 ? 1u : 0u);
-  return static_cast<SHORT>(value);
-}
-
-BOOL MessageBeep(UINT) {
-  const Host* host = TheHost();
-  if (host->beep != nullptr) {
-    host->beep();
-  }
-  return TRUE;
-}
-
-UINT GetCaretBlinkTime() {
-  return 530;  // Windows' default
-}
-
-// ---------------------------------------------------------------------------
-// Default message handling.
-
-LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
-  Window* w = WindowFromHandle(hWnd);
-  if (w == nullptr) {
-    return 0;
-  }
-  switch (Msg) {
-    case WM_NCCREATE: {
-      const CREATESTRUCTA* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-      if (cs != nullptr && cs->lpszName != nullptr && !IS_INTRESOURCE(cs->lpszName)) {
-        w->text = cs->lpszName;
-      }
-      return TRUE;
-    }
-    case WM_SETTEXT: {
-      const char* text = reinterpret_cast<const char*>(lParam);
-      w->text = text != nullptr ? text : "";
-      return TRUE;
-    }
-    case WM_GETTEXT: {
-      char* buffer = reinterpret_cast<char*>(lParam);
-      if (buffer == nullptr || wParam == 0) {
-        return 0;
-      }
-      size_t n = std::min(w->text.size(), static_cast<size_t>(wParam) - 1);
-      std::memcpy(buffer, w->text.data(), n);
-      buffer[n] = '\0';
-      return static_cast<LRESULT>(n);
-    }
-    case WM_GETTEXTLENGTH:
-      return static_cast<LRESULT>(w->text.size());
-    case WM_CLOSE:
-      DestroyWindow(hWnd);
-      return 0;
-    case WM_SYSCOMMAND:
-      if ((wParam & 0xFFF0) == SC_CLOSE) {
-        Send(hWnd, WM_CLOSE, 0, 0);
-      }
-      return 0;
-    case WM_ERASEBKGND: {
-      HBRUSH brush = w->windowClass->background;
-      if (brush == nullptr) {
-        return 0;
-      }
-      RECT client;
-      GetClientRect(hWnd, &client);
-      FillRect(reinterpret_cast<HDC>(wParam), &client, brush);
-      return 1;
-    }
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      if (BeginPaint(hWnd, &ps) != nullptr) {
-        EndPaint(hWnd, &ps);
-      }
-      return 0;
-    }
-    case WM_RBUTTONUP: {
-      POINT p = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      ClientToScreen(hWnd, &p);
-      return Send(hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hWnd), MAKELPARAM(p.x, p.y));
-    }
-    case WM_SYSKEYDOWN:
-      if (wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0) {
-        return Send(hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hWnd), -1);
-      }
-      return 0;
-    case WM_KEYUP:
-    case WM_SYSKEYUP:
-      if (wParam == VK_APPS) {
-        return Send(hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hWnd), -1);
-      }
-      return 0;
-    case WM_CANCELMODE:
-      if (core.capture == w) {
-        ReleaseCapture();
-      }
-      return 0;
-    case WM_CONTEXTMENU:
-      // A child that shows no menu lets its parent show one.
-      if (w->parent != nullptr) {
-        return Send(w->parent->handle, WM_CONTEXTMENU, wParam, lParam);
-      }
-      return 0;
-    case WM_HELP:
-      // F1 travels up: from a child to its parent, from an owned top-level
-      // window (a message box) to its owner.
-      if (w->parent != nullptr) {
-        return Send(w->parent->handle, WM_HELP, wParam, lParam);
-      }
-      if (w->owner != nullptr) {
-        return Send(w->owner->handle, WM_HELP, wParam, lParam);
-      }
-      return 0;
-    case WM_SETFONT:
-      w->font = reinterpret_cast<HFONT>(wParam);
-      if (LOWORD(lParam) != 0) {
-        InvalidateRect(hWnd, nullptr, TRUE);
-      }
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(w->font);
-    case WM_NCHITTEST:
-      return HTCLIENT;
-    case WM_CTLCOLOREDIT:
-      return DefaultCtlColor(reinterpret_cast<HDC>(wParam), COLOR_WINDOW);
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSTATIC:
-      return DefaultCtlColor(reinterpret_cast<HDC>(wParam), COLOR_BTNFACE);
-    default:
-      return 0;
-  }
+  return static_cast<int>(SendMessageA(hWnd, WM_GETTEXTLENGTH, 0, 0));
 }
 
 // ---------------------------------------------------------------------------

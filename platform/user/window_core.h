@@ -6,6 +6,9 @@
 // on the layer's one thread. Depends on api/types.h and api/user.h.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "api/types.h"
 #include "api/user.h"
 
@@ -32,6 +35,12 @@ constexpr int MAX_POSTED_MESSAGES = 10000;
 // them fails, as the five common DCs of old Windows did.
 constexpr int DC_CACHE_SIZE = 4;
 
+struct Host;
+
+// The host the layer talks to, never null: the current one, or the headless
+// host.
+const Host* TheHost();
+
 // Destroys every window still alive (with the usual WM_DESTROY and
 // WM_NCDESTROY), and forgets timers, hot keys, queued messages, the quit flag,
 // focus, capture and key state. main() calls it after WinMain; tests call it
@@ -44,3 +53,11 @@ int LiveWindowCount();
 // The top-level window a window belongs to (itself for a top-level window),
 // or NULL for a handle that is not a window.
 HWND GetTopLevelWindow(HWND window);
+
+// The desktop's selection (X11's PRIMARY), which the edit control offers its
+// selection to and pastes from on a middle click. Win32 has no call for it.
+// Text is CP1251; offering empty text withdraws the offer, and what the code
+// page lacks reads as "?". Nothing happens, and nothing is read, on a host
+// without one.
+void SetPrimarySelection(std::string_view cp1251);
+bool GetPrimarySelection(std::string* cp1251);

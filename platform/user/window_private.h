@@ -1,5 +1,7 @@
-// Shared by the window core's own files only (window.cpp, message_queue.cpp,
-// paint.cpp, timers.cpp): the records behind HWND and the core's state.
+// Shared by the window core's own files only (window.cpp,
+// window_geometry.cpp, focus.cpp, clipboard.cpp, def_window_proc.cpp,
+// system.cpp, message_queue.cpp, paint.cpp, timers.cpp): the records behind
+// HWND and the core's state.
 //
 // Windows are records in a handle table. A handle carries the table slot and
 // a generation number, so a stale or made-up HWND is looked up and rejected,
@@ -139,16 +141,25 @@ TIMERPROC TimerProcFor(HWND hwnd, UINT_PTR id, LPARAM lParam);
 // True (and a WM_HOTKEY posted) when a key combination is a registered hot key.
 bool PostHotKey(unsigned modifiers, unsigned virtualKey, bool repeat);
 
-// Keyboard state (window.cpp).
+// Default tracking size of a top-level window (Windows 10's SM_CXMINTRACK and
+// SM_CYMINTRACK), used when WM_GETMINMAXINFO leaves it alone.
+constexpr int DEFAULT_MIN_TRACK_WIDTH = 136;
+constexpr int DEFAULT_MIN_TRACK_HEIGHT = 39;
+
+// Focus, activation, capture and keyboard state (focus.cpp).
 void SetKeyDown(unsigned virtualKey, bool down);
 void SetModifierState(unsigned modifiers);
 void ResetKeyState();
 bool IsKeyDown(unsigned virtualKey);
 Window* FocusWindow();
 Window* CaptureWindow();
-// A host resize: clamped to the window's tracking limits, then WM_SIZE and a
-// repaint.
-void ResizeTopLevelFromHost(Window* w, int width, int height);
+// A window record going away: it no longer has the focus, the capture or the
+// activation.
+void ForgetFocusOf(Window* w);
+// The capture ends, without a message, when w or a window inside it has it.
+void DropCaptureWithin(Window* w);
+// No focus, capture, active window or key down.
+void ResetFocusState();
 // Moves the focus into a top-level window being activated, or out of one
 // being deactivated. A disabled window hands the activation on to the modal
 // box over it. The host hears of activations the program makes; the FromHost
@@ -156,5 +167,18 @@ void ResizeTopLevelFromHost(Window* w, int width, int height);
 void ActivateTopLevel(Window* w, bool active);
 void ActivateTopLevelFromHost(Window* w, bool active);
 
-// The host, never null: the current one, or the headless host.
-const Host* TheHost();
+// Geometry (window_geometry.cpp). Child windows are kept within 16-bit
+// coordinates, which is also what WM_SIZE and WM_MOVE can carry.
+constexpr int WINDOW_COORD_LIMIT = 32767;
+// Asks a top-level window for its tracking limits (WM_GETMINMAXINFO) and keeps
+// them as client sizes, telling the host the minimum of a sizable one.
+void QueryMinMax(HWND hwnd);
+// WM_MOVE's and WM_SIZE's lParam for the window as it is.
+LPARAM MovePosition(const Window* w);
+LPARAM ClientSizeParam(const Window* w);
+// A host resize: clamped to the window's tracking limits, then WM_SIZE and a
+// repaint.
+void ResizeTopLevelFromHost(Window* w, int width, int height);
+
+// The clipboard (clipboard.cpp): closed, and the handles it holds freed.
+void ResetClipboard();

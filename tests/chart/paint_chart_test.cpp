@@ -205,6 +205,19 @@ TEST(PaintChart, EmotionalCurvePassesThroughItsComputedPoints) {
   }
 }
 
+// Two points worked out by hand. Width 440 puts t = daysLived at column 220,
+// and 30 pixels a day put t = 14 at column 430. With 7 days lived, t = 7 is a
+// quarter of the emotional period: the cosine of 7 * 6.2831852 / 28, a hair
+// under pi / 2, is a hair above 0, so the curve is on the middle row, 152.
+// t = 14 is half the period: the cosine is a hair above -1, and
+// 152 - 151 * 0.99999... truncates to row 1, the top of the curve.
+TEST(PaintChart, EmotionalCurveAtAQuarterAndAHalfPeriod) {
+  Chart chart(440, 304, DrawableState(30, 7));
+  EXPECT_EQ(chart.At(220, 152), PX_RED);
+  EXPECT_EQ(chart.At(430, 1), PX_RED);
+  EXPECT_NE(chart.At(430, 5), PX_RED);
+}
+
 TEST(PaintChart, PeriodZeroDrawsAlongTheTopRow) {
   RhythmState state = DrawableState();
   state.periods[Physical] = 0.0;

@@ -60,11 +60,6 @@ void StartDialog(int templateId, LPARAM param) {
   });
 }
 
-uint32_t SystemPixel(int index) {
-  COLORREF c = OnProgram([index] { return GetSysColor(index); });
-  return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
-}
-
 HWND Item(int id) {
   return OnProgram([id] { return GetDlgItem(dialogLog.dialog, id); });
 }
@@ -128,6 +123,11 @@ void ControlsTest::SetUp() {
 void ControlsTest::TearDown() {
   HeadlessFinish();
   ResetWindowCore();
+}
+
+void ControlsTest::Restart() {
+  TearDown();
+  SetUp();
 }
 
 void ControlsTest::ExpectNothingLeft() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/headless/headless.h"
+#include "system_pixel.h"
 #include "test_templates.h"
 #include "user/window_core.h"
 #include "winapi.h"
@@ -63,9 +64,6 @@ inline std::string Utf8(const char8_t* text) {
   return reinterpret_cast<const char*>(text);
 }
 
-// A system colour as the headless host's pixels show it (0x00RRGGBB).
-uint32_t SystemPixel(int index);
-
 HWND Item(int id);
 int FocusId();  // control id of the focus; 0 for none or a top-level window
 std::string TextOf(int id);
@@ -81,6 +79,9 @@ class ControlsTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
+  // Ends the case's program and starts afresh, for a table of cases that each
+  // need a new one.
+  void Restart();
   // After the program ended: no window left and the GDI objects of SetUp.
   void ExpectNothingLeft();
   int gdiObjectsBefore = 0;

@@ -107,9 +107,7 @@ TEST_F(DialogTest, TabbingIntoAnEditSelectsAllItsText) {
 TEST_F(DialogTest, EscapeAndTheCloseBoxEndTheDialogWithCancel) {
   for (bool closeBox : {false, true}) {
     SCOPED_TRACE(closeBox ? "close box" : "Esc");
-    HeadlessReset();
-    ResetWindowCore();
-    dialogLog = DialogLog();
+    Restart();
     StartDialog(TEST_DIALOG);
     ASSERT_TRUE(HeadlessProgramRunning());
     if (closeBox) {
@@ -137,13 +135,15 @@ TEST_F(DialogTest, EnterWithoutADefaultButtonChangesNothing) {
   EXPECT_TRUE(HeadlessProgramRunning());
   EXPECT_EQ(TextOf(TEST_FIRST_EDIT), "12");
   EXPECT_EQ(FocusId(), TEST_FIRST_EDIT);
-  // Windows reports Enter as IDOK when there is no default button; a dialog
-  // without one ignores it.
+  // Windows reports Enter as IDOK when there is no default button, once; a
+  // dialog without one ignores it.
+  std::vector<int> clicked;
   for (const CommandRecord& c : dialogLog.commands) {
     if (c.code == BN_CLICKED) {
-      EXPECT_EQ(c.id, IDOK);
+      clicked.push_back(c.id);
     }
   }
+  EXPECT_EQ(clicked, std::vector<int>{IDOK});
 }
 
 TEST_F(DialogTest, EnterClicksTheFocusedButtonElseTheDefaultOne) {
@@ -154,9 +154,7 @@ TEST_F(DialogTest, EnterClicksTheFocusedButtonElseTheDefaultOne) {
   const Case cases[] = {{0, IDOK}, {1, IDOK}, {2, TEST_BUTTON}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tabs);
-    HeadlessReset();
-    ResetWindowCore();
-    dialogLog = DialogLog();
+    Restart();
     StartDialog(TEST_DIALOG_DEFAULT);
     for (int i = 0; i < c.tabs; ++i) {
       HeadlessKey(VK_TAB);

@@ -49,9 +49,7 @@ TEST_F(MessageBoxTest, TimersGoOnWhileOpenAndEveryKeyClosesIt) {
   const CloseBy ways[] = {BY_ENTER, BY_ESCAPE, BY_SPACE, BY_CLICK, BY_CLOSE_BOX};
   for (CloseBy how : ways) {
     SCOPED_TRACE(how);
-    HeadlessReset();
-    ResetWindowCore();
-    dialogLog = DialogLog();
+    Restart();
     StartDialog(TEST_DIALOG);
     OpenBox("Line one\nLine two", "Box");
     HeadlessWindowInfo info = BoxInfo("Box");
@@ -146,9 +144,7 @@ TEST_F(MessageBoxTest, F1InTheBoxReachesItsOwner) {
 TEST_F(MessageBoxTest, BoxesNestAndCloseInEitherOrder) {
   for (bool innerFirst : {true, false}) {
     SCOPED_TRACE(innerFirst);
-    HeadlessReset();
-    ResetWindowCore();
-    dialogLog = DialogLog();
+    Restart();
     StartDialog(TEST_DIALOG);
     HeadlessKey(VK_TAB);  // the focus to come back to
     OpenBox("first", "Outer");

@@ -3,6 +3,7 @@
 
 #include "chart_control.h"
 #include "main_dialog.h"
+#include "resource.h"
 #include "rhythm_model.h"
 #include "user/window_core.h"
 
@@ -19,6 +20,11 @@ void AppTest::SetUp() {
 void AppTest::TearDown() {
   HeadlessFinish();
   ResetWindowCore();
+}
+
+void AppTest::Restart() {
+  TearDown();
+  SetUp();
 }
 
 void AppTest::StartProgram() {
@@ -82,4 +88,14 @@ void AppTest::ClickInto(int id) {
   RECT r = RectOnDialog(id);
   ASSERT_TRUE(HeadlessClick(DialogId(), (r.left + r.right) / 2, (r.top + r.bottom) / 2));
   ASSERT_EQ(FocusId(), id);
+}
+
+void AppTest::TypeBirthDate(const std::string& day, const std::string& month,
+                            const std::string& year) {
+  ClickInto(IDC_BIRTH_DAY);
+  Retype(day);
+  HeadlessKey(VK_TAB);
+  Retype(month);
+  HeadlessKey(VK_TAB);
+  Retype(year);
 }

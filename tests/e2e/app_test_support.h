@@ -34,6 +34,9 @@ class AppTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
+  // Ends the case's program and starts afresh, for a table of cases that each
+  // need a new one.
+  void Restart();
 
   // Starts WinMain as the program; returns when the dialog is idle.
   void StartProgram();
@@ -47,6 +50,11 @@ class AppTest : public ::testing::Test {
   void Retype(const std::string& text);
   // Focuses a field the way a user would: by clicking into it.
   void ClickInto(int id);
+  // Clicks into the birth day and types over the three birth date fields,
+  // tabbing between them. The headless clock reads 20.5.2024; 10.2.2024 is
+  // 100 days before it.
+  void TypeBirthDate(const std::string& day = "10", const std::string& month = "2",
+                     const std::string& year = "2024");
   // A control's window rectangle in the dialog's client pixels.
   RECT RectOnDialog(int id);
 };

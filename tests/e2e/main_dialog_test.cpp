@@ -9,17 +9,12 @@
 #include "main_dialog.h"
 #include "resource.h"
 #include "rhythm_model.h"
+#include "system_pixel.h"
 #include "user/window_core.h"
 
 namespace {
 
 using MainDialogTest = AppTest;
-
-// A system colour as the host's pixels show it (0x00RRGGBB).
-uint32_t SystemPixel(int index) {
-  COLORREF c = GdiSystemColour(index);
-  return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
-}
 
 TEST_F(MainDialogTest, StartsWithTodayDefaultPeriodsEmptyBirthDateAndFocusOnBirthDay) {
   StartProgram();
@@ -66,11 +61,7 @@ TEST_F(MainDialogTest, TypedBirthDateReachesTheModelAtTheNextTick) {
   EXPECT_EQ(rhythmState.calcDayNumber, DayNumber(20, 5, 2024));
 
   // 10 February 2024 is 100 days before the calculation date.
-  HeadlessType("10");
-  HeadlessKey(VK_TAB);
-  HeadlessType("2");
-  HeadlessKey(VK_TAB);
-  HeadlessType("2024");
+  TypeBirthDate();
   EXPECT_EQ(TextOf(IDC_BIRTH_YEAR), "2024");
   HeadlessAdvance(TICK_INTERVAL_MS - 1);
   EXPECT_EQ(rhythmState.birthDayNumber, -1) << "read before the tick";

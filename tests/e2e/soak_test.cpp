@@ -46,11 +46,7 @@ using SoakTest = AppTest;
 
 TEST_F(SoakTest, ADayOfTicksAndEditsLeavesMemoryAndObjectCountsFlat) {
   StartProgram();
-  HeadlessType("10");
-  HeadlessKey(VK_TAB);
-  HeadlessType("2");
-  HeadlessKey(VK_TAB);
-  HeadlessType("2024");
+  TypeBirthDate();
   HeadlessAdvance(HOUR_MS);
   ASSERT_EQ(rhythmState.daysLived, 100);
 

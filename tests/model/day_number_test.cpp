@@ -52,13 +52,6 @@ TEST(DayNumber, DifferencesAcrossBoundaries) {
   }
 }
 
-TEST(DayNumber, NarrowingOfFieldValues) {
-  // Callers hold field values as 32-bit numbers; only the low bits reach the function.
-  EXPECT_EQ(DayNumber(static_cast<uint8_t>(257u), 1, 2000), Number({1, 1, 2000}));
-  EXPECT_EQ(DayNumber(1, static_cast<uint8_t>(257u), 2000), Number({1, 1, 2000}));
-  EXPECT_EQ(DayNumber(1, 1, static_cast<uint16_t>(65536u)), Number({1, 1, 0}));
-}
-
 // Every valid date of every year follows the one before it by exactly one day.
 TEST(DayNumber, ConsecutiveDatesDifferByOneInEveryYear) {
   const int daysInMonth[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};

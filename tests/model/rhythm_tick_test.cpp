@@ -116,6 +116,18 @@ TEST_F(TickFixture, DrawableBounds) {
   }
 }
 
+// The dialog holds field values as 32-bit numbers; the tick keeps only the
+// low bits of each (8 for day and month, 16 for the year), so these all read
+// as 1.1.2000, ten days before the calculation date.
+TEST_F(TickFixture, FieldValuesNarrowToTheirLowBits) {
+  const Date births[] = {{257, 1, 2000}, {1, 257, 2000}, {1, 1, 65536 + 2000}, {513, 769, 133072}};
+  for (const Date& birth : births) {
+    state = RHYTHM_STATE_START;
+    EXPECT_TRUE(Tick(birth, {11, 1, 2000}));
+    EXPECT_EQ(state.daysLived, 10) << birth.day << "." << birth.month << "." << birth.year;
+  }
+}
+
 TEST(RhythmPercent, LegendValues) {
   struct Case {
     int32_t daysLived;

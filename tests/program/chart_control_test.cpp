@@ -19,14 +19,10 @@ const std::string BOX_TITLE = Utf8(u8"Отладочная информация"
 
 class ChartControlTest : public AppTest {
  protected:
-  // The headless clock reads 20.5.2024; 10.2.2024 is 100 days before it.
-  void TypeBirthDate(const std::string& day, const std::string& month, const std::string& year) {
-    ClickInto(IDC_BIRTH_DAY);
-    Retype(day);
-    HeadlessKey(VK_TAB);
-    Retype(month);
-    HeadlessKey(VK_TAB);
-    Retype(year);
+  // The birth date typed, and the chart's next tick.
+  void TypeBirthDateAndTick(const std::string& day = "10", const std::string& month = "2",
+                            const std::string& year = "2024") {
+    TypeBirthDate(day, month, year);
     HeadlessAdvance(1000);
   }
 
@@ -94,7 +90,7 @@ class ChartControlTest : public AppTest {
 
 TEST_F(ChartControlTest, TypedBirthDateShowsTheLiveChart) {
   StartProgram();
-  TypeBirthDate("10", "2", "2024");
+  TypeBirthDateAndTick();
   RhythmState state = State();
   ASSERT_EQ(state.daysLived, 100);
   ASSERT_TRUE(IsChartDrawable(state));
@@ -114,7 +110,7 @@ TEST_F(ChartControlTest, TypedBirthDateShowsTheLiveChart) {
 // the day count, with the old curves beside the new field text.
 TEST_F(ChartControlTest, PeriodEditShowsAtTheNextTick) {
   StartProgram();
-  TypeBirthDate("10", "2", "2024");
+  TypeBirthDateAndTick();
   RECT chart = ChartClientOnDialog();
   const struct {
     const char* text;
@@ -139,7 +135,7 @@ TEST_F(ChartControlTest, ZoomKeysStopAtTheirLimitsAndStillRepaint) {
   };
   const Case cases[] = {{VK_F3, 75, MAX_PIXELS_PER_DAY}, {VK_F2, 95, MIN_PIXELS_PER_DAY}};
   StartProgram();
-  TypeBirthDate("10", "2", "2024");
+  TypeBirthDateAndTick();
   for (const Case& c : cases) {
     for (int i = 0; i < c.presses; ++i) {
       int frames = HeadlessPresentCount(DialogId());
@@ -169,22 +165,21 @@ TEST_F(ChartControlTest, DayCountBoxShowsDecimalAndHexadecimal) {
       {"21", "5", "2024", "День № -1\n(FFFFFFFFH)"},
   };
   for (const Case& c : cases) {
-    SetUp();
+    Restart();
     StartProgram();
-    TypeBirthDate(c.day, c.month, c.year);
+    TypeBirthDateAndTick(c.day, c.month, c.year);
     ASSERT_TRUE(HeadlessHotKey(MOD_CONTROL, VK_F2));
     ASSERT_EQ(BoxCount(), 1);
     EXPECT_EQ(BoxText(), c.text);
     HeadlessKey(VK_RETURN);
     EXPECT_EQ(BoxCount(), 0);
     EXPECT_TRUE(HeadlessProgramRunning());
-    TearDown();
   }
 }
 
 TEST_F(ChartControlTest, ChartStaysLiveWhileDayCountBoxesAreOpen) {
   StartProgram();
-  TypeBirthDate("10", "2", "2024");
+  TypeBirthDateAndTick();
   HWND dialog = Dialog();
   ASSERT_TRUE(HeadlessHotKey(MOD_CONTROL, VK_F2));
   ASSERT_EQ(BoxCount(), 1);
@@ -215,7 +210,7 @@ TEST_F(ChartControlTest, ChartStaysLiveWhileDayCountBoxesAreOpen) {
 // behind it, and Esc there ended the program with the box still up.
 TEST_F(ChartControlTest, TheDayCountBoxIsModalAndPassesF1On) {
   StartProgram();
-  TypeBirthDate("10", "2", "2024");
+  TypeBirthDateAndTick();
   ASSERT_TRUE(HeadlessHotKey(MOD_CONTROL, VK_F2));
   ASSERT_EQ(BoxCount(), 1);
   EXPECT_FALSE(OnProgram([] { return IsWindowEnabled(GetParent(chartWindow)); }));

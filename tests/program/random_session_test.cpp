@@ -122,12 +122,7 @@ class RandomSessionTest : public AppTest {
 
 TEST_F(RandomSessionTest, NoCrashNoLeakAndNoNewDrawingObjects) {
   StartProgram();
-  ClickInto(IDC_BIRTH_DAY);
-  HeadlessType("10");
-  HeadlessKey(VK_TAB);
-  HeadlessType("2");
-  HeadlessKey(VK_TAB);
-  HeadlessType("2024");
+  TypeBirthDate();
   HeadlessAdvance(1000);
   ASSERT_TRUE(OnProgram([] { return IsChartDrawable(rhythmState); }));
   int objectsAfterFirstPaint = OnProgram([] { return GdiLiveObjectCount(); });

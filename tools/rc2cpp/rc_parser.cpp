@@ -1,130 +1,141 @@
-// The resource script reader of rc2cpp: a line-oriented preprocessor (comments,
-// #include, object-like #define, #pragma code_page), a tokenizer and a parser
-// for the DIALOGEX subset described in rc_parser.h.
+// The resource script parser of rc2cpp: the DIALOGEX subset described in
+// rc_parser.h, over the tokens rc_lexer.cpp reads.
 //
 // Values follow windres, the compiler of the Windows build: a control's style
 // starts from WS_CHILD | WS_VISIBLE and the statement's base style, each "| x"
 // adds to it and each "NOT x" takes away, left to right; a shorthand statement
-// without a style gets its documented default instead. Limits: no conditional
-// directives, no function-like macros, numeric resource ids only.
+// without a style gets its documented default instead. Numeric resource ids
+// only.
 #include <algorithm>
-#include <cctype>
-#include <cstring>
-#include <fstream>
-#include <map>
-#include <set>
-#include <sstream>
 
+#include "api/gdi.h"
+#include "api/user.h"
+#include "rc_lexer.h"
 #include "rc_parser.h"
 
 namespace {
 
-constexpr int MAX_INCLUDE_DEPTH = 16;
-constexpr int MAX_MACRO_DEPTH = 32;
-
-// Style, language and id names, with the values of the public Win32
-// documentation. Only names a dialog template needs.
+// Style, language and id names a dialog template may use. Those the layer
+// declares take its values (platform/api/); the rest, which the layer does
+// not implement, keep the values of the public Win32 documentation here.
 struct NamedValue {
   const char* name;
   uint32_t value;
 };
 
+#define KZ_NAMED(name) \
+  { #name, static_cast < uint32_t>(name) }
+
 constexpr NamedValue NAMES[] = {
     // Window styles.
-    {"WS_OVERLAPPED", 0x00000000},
-    {"WS_POPUP", 0x80000000},
-    {"WS_CHILD", 0x40000000},
-    {"WS_MINIMIZE", 0x20000000},
-    {"WS_VISIBLE", 0x10000000},
-    {"WS_DISABLED", 0x08000000},
-    {"WS_CLIPSIBLINGS", 0x04000000},
-    {"WS_CLIPCHILDREN", 0x02000000},
-    {"WS_MAXIMIZE", 0x01000000},
-    {"WS_CAPTION", 0x00C00000},
-    {"WS_BORDER", 0x00800000},
-    {"WS_DLGFRAME", 0x00400000},
-    {"WS_VSCROLL", 0x00200000},
-    {"WS_HSCROLL", 0x00100000},
-    {"WS_SYSMENU", 0x00080000},
-    {"WS_THICKFRAME", 0x00040000},
-    {"WS_GROUP", 0x00020000},
-    {"WS_TABSTOP", 0x00010000},
-    {"WS_MINIMIZEBOX", 0x00020000},
-    {"WS_MAXIMIZEBOX", 0x00010000},
+    KZ_NAMED(WS_OVERLAPPED),
+    KZ_NAMED(WS_POPUP),
+    KZ_NAMED(WS_CHILD),
+    KZ_NAMED(WS_MINIMIZE),
+    KZ_NAMED(WS_VISIBLE),
+    KZ_NAMED(WS_DISABLED),
+    KZ_NAMED(WS_CLIPSIBLINGS),
+    KZ_NAMED(WS_CLIPCHILDREN),
+    KZ_NAMED(WS_MAXIMIZE),
+    KZ_NAMED(WS_CAPTION),
+    KZ_NAMED(WS_BORDER),
+    KZ_NAMED(WS_DLGFRAME),
+    KZ_NAMED(WS_VSCROLL),
+    KZ_NAMED(WS_HSCROLL),
+    KZ_NAMED(WS_SYSMENU),
+    KZ_NAMED(WS_THICKFRAME),
+    KZ_NAMED(WS_GROUP),
+    KZ_NAMED(WS_TABSTOP),
+    KZ_NAMED(WS_MINIMIZEBOX),
+    KZ_NAMED(WS_MAXIMIZEBOX),
     // Extended window styles.
-    {"WS_EX_DLGMODALFRAME", 0x00000001},
+    KZ_NAMED(WS_EX_DLGMODALFRAME),
+    KZ_NAMED(WS_EX_TOPMOST),
+    KZ_NAMED(WS_EX_TOOLWINDOW),
+    KZ_NAMED(WS_EX_WINDOWEDGE),
+    KZ_NAMED(WS_EX_CLIENTEDGE),
+    KZ_NAMED(WS_EX_CONTROLPARENT),
+    KZ_NAMED(WS_EX_STATICEDGE),
+    // Dialog styles.
+    KZ_NAMED(DS_ABSALIGN),
+    KZ_NAMED(DS_SYSMODAL),
+    KZ_NAMED(DS_3DLOOK),
+    KZ_NAMED(DS_FIXEDSYS),
+    KZ_NAMED(DS_SETFONT),
+    KZ_NAMED(DS_MODALFRAME),
+    KZ_NAMED(DS_CONTROL),
+    KZ_NAMED(DS_CENTER),
+    KZ_NAMED(DS_SHELLFONT),
+    // Edit styles.
+    KZ_NAMED(ES_LEFT),
+    KZ_NAMED(ES_CENTER),
+    KZ_NAMED(ES_RIGHT),
+    KZ_NAMED(ES_MULTILINE),
+    KZ_NAMED(ES_UPPERCASE),
+    KZ_NAMED(ES_LOWERCASE),
+    KZ_NAMED(ES_PASSWORD),
+    KZ_NAMED(ES_AUTOVSCROLL),
+    KZ_NAMED(ES_AUTOHSCROLL),
+    KZ_NAMED(ES_NOHIDESEL),
+    KZ_NAMED(ES_READONLY),
+    KZ_NAMED(ES_NUMBER),
+    // Static styles.
+    KZ_NAMED(SS_LEFT),
+    KZ_NAMED(SS_CENTER),
+    KZ_NAMED(SS_RIGHT),
+    KZ_NAMED(SS_BLACKRECT),
+    KZ_NAMED(SS_GRAYRECT),
+    KZ_NAMED(SS_WHITERECT),
+    KZ_NAMED(SS_BLACKFRAME),
+    KZ_NAMED(SS_GRAYFRAME),
+    KZ_NAMED(SS_WHITEFRAME),
+    KZ_NAMED(SS_SIMPLE),
+    KZ_NAMED(SS_LEFTNOWORDWRAP),
+    KZ_NAMED(SS_ETCHEDFRAME),
+    KZ_NAMED(SS_NOPREFIX),
+    KZ_NAMED(SS_NOTIFY),
+    KZ_NAMED(SS_CENTERIMAGE),
+    KZ_NAMED(SS_SUNKEN),
+    // Button styles.
+    KZ_NAMED(BS_PUSHBUTTON),
+    KZ_NAMED(BS_DEFPUSHBUTTON),
+    KZ_NAMED(BS_CHECKBOX),
+    KZ_NAMED(BS_AUTOCHECKBOX),
+    KZ_NAMED(BS_GROUPBOX),
+    // Ids.
+    KZ_NAMED(IDOK),
+    KZ_NAMED(IDCANCEL),
+    // Font values.
+    KZ_NAMED(FW_DONTCARE),
+    KZ_NAMED(FW_NORMAL),
+    KZ_NAMED(FW_BOLD),
+    KZ_NAMED(FALSE),
+    KZ_NAMED(TRUE),
+    KZ_NAMED(ANSI_CHARSET),
+    KZ_NAMED(DEFAULT_CHARSET),
+    KZ_NAMED(RUSSIAN_CHARSET),
+    // Names the layer does not declare: styles it does not implement,
+    // languages, and the resource compiler's own.
     {"WS_EX_NOPARENTNOTIFY", 0x00000004},
-    {"WS_EX_TOPMOST", 0x00000008},
     {"WS_EX_TRANSPARENT", 0x00000020},
-    {"WS_EX_TOOLWINDOW", 0x00000080},
-    {"WS_EX_WINDOWEDGE", 0x00000100},
-    {"WS_EX_CLIENTEDGE", 0x00000200},
     {"WS_EX_CONTEXTHELP", 0x00000400},
     {"WS_EX_RIGHT", 0x00001000},
-    {"WS_EX_CONTROLPARENT", 0x00010000},
-    {"WS_EX_STATICEDGE", 0x00020000},
     {"WS_EX_APPWINDOW", 0x00040000},
-    // Dialog styles.
-    {"DS_ABSALIGN", 0x0001},
-    {"DS_SYSMODAL", 0x0002},
-    {"DS_3DLOOK", 0x0004},
-    {"DS_FIXEDSYS", 0x0008},
     {"DS_NOFAILCREATE", 0x0010},
     {"DS_LOCALEDIT", 0x0020},
-    {"DS_SETFONT", 0x0040},
-    {"DS_MODALFRAME", 0x0080},
     {"DS_NOIDLEMSG", 0x0100},
     {"DS_SETFOREGROUND", 0x0200},
-    {"DS_CONTROL", 0x0400},
-    {"DS_CENTER", 0x0800},
     {"DS_CENTERMOUSE", 0x1000},
     {"DS_CONTEXTHELP", 0x2000},
-    {"DS_SHELLFONT", 0x0048},
-    // Edit styles.
-    {"ES_LEFT", 0x0000},
-    {"ES_CENTER", 0x0001},
-    {"ES_RIGHT", 0x0002},
-    {"ES_MULTILINE", 0x0004},
-    {"ES_UPPERCASE", 0x0008},
-    {"ES_LOWERCASE", 0x0010},
-    {"ES_PASSWORD", 0x0020},
-    {"ES_AUTOVSCROLL", 0x0040},
-    {"ES_AUTOHSCROLL", 0x0080},
-    {"ES_NOHIDESEL", 0x0100},
     {"ES_OEMCONVERT", 0x0400},
-    {"ES_READONLY", 0x0800},
     {"ES_WANTRETURN", 0x1000},
-    {"ES_NUMBER", 0x2000},
-    // Static styles.
-    {"SS_LEFT", 0x0000},
-    {"SS_CENTER", 0x0001},
-    {"SS_RIGHT", 0x0002},
     {"SS_ICON", 0x0003},
-    {"SS_BLACKRECT", 0x0004},
-    {"SS_GRAYRECT", 0x0005},
-    {"SS_WHITERECT", 0x0006},
-    {"SS_BLACKFRAME", 0x0007},
-    {"SS_GRAYFRAME", 0x0008},
-    {"SS_WHITEFRAME", 0x0009},
-    {"SS_SIMPLE", 0x000B},
-    {"SS_LEFTNOWORDWRAP", 0x000C},
     {"SS_ETCHEDHORZ", 0x0010},
     {"SS_ETCHEDVERT", 0x0011},
-    {"SS_ETCHEDFRAME", 0x0012},
-    {"SS_NOPREFIX", 0x0080},
-    {"SS_NOTIFY", 0x0100},
-    {"SS_CENTERIMAGE", 0x0200},
     {"SS_RIGHTJUST", 0x0400},
-    {"SS_SUNKEN", 0x1000},
-    // Button styles.
-    {"BS_PUSHBUTTON", 0x0000},
-    {"BS_DEFPUSHBUTTON", 0x0001},
-    {"BS_CHECKBOX", 0x0002},
-    {"BS_AUTOCHECKBOX", 0x0003},
     {"BS_RADIOBUTTON", 0x0004},
     {"BS_3STATE", 0x0005},
     {"BS_AUTO3STATE", 0x0006},
-    {"BS_GROUPBOX", 0x0007},
     {"BS_AUTORADIOBUTTON", 0x0009},
     {"BS_LEFTTEXT", 0x0020},
     {"BS_LEFT", 0x0100},
@@ -136,7 +147,6 @@ constexpr NamedValue NAMES[] = {
     {"BS_MULTILINE", 0x2000},
     {"BS_NOTIFY", 0x4000},
     {"BS_FLAT", 0x8000},
-    // Languages (MAKELANGID parts).
     {"LANG_NEUTRAL", 0x00},
     {"LANG_ENGLISH", 0x09},
     {"LANG_GERMAN", 0x07},
@@ -147,31 +157,21 @@ constexpr NamedValue NAMES[] = {
     {"SUBLANG_SYS_DEFAULT", 0x02},
     {"SUBLANG_ENGLISH_US", 0x01},
     {"SUBLANG_RUSSIAN_RUSSIA", 0x01},
-    // Ids.
-    {"IDOK", 1},
-    {"IDCANCEL", 2},
     {"IDC_STATIC", 0xFFFFFFFF},
     {"VS_VERSION_INFO", 1},
-    // Font values.
-    {"FW_DONTCARE", 0},
-    {"FW_NORMAL", 400},
-    {"FW_BOLD", 700},
-    {"FALSE", 0},
-    {"TRUE", 1},
-    {"ANSI_CHARSET", 0},
-    {"DEFAULT_CHARSET", 1},
-    {"RUSSIAN_CHARSET", 204},
 };
 
-constexpr uint32_t STYLE_WS_CHILD_VISIBLE = 0x50000000;
-constexpr uint32_t STYLE_WS_POPUP = 0x80000000;
-constexpr uint32_t STYLE_WS_BORDER = 0x00800000;
-constexpr uint32_t STYLE_WS_SYSMENU = 0x00080000;
-constexpr uint32_t STYLE_WS_CAPTION = 0x00C00000;
-constexpr uint32_t STYLE_WS_GROUP = 0x00020000;
-constexpr uint32_t STYLE_WS_TABSTOP = 0x00010000;
-constexpr uint32_t STYLE_DS_SETFONT = 0x0040;
-constexpr int DEFAULT_CHARSET_VALUE = 1;
+#undef KZ_NAMED
+
+constexpr uint32_t STYLE_WS_CHILD_VISIBLE = WS_CHILD | WS_VISIBLE;
+constexpr uint32_t STYLE_WS_POPUP = WS_POPUP;
+constexpr uint32_t STYLE_WS_BORDER = WS_BORDER;
+constexpr uint32_t STYLE_WS_SYSMENU = WS_SYSMENU;
+constexpr uint32_t STYLE_WS_CAPTION = WS_CAPTION;
+constexpr uint32_t STYLE_WS_GROUP = WS_GROUP;
+constexpr uint32_t STYLE_WS_TABSTOP = WS_TABSTOP;
+constexpr uint32_t STYLE_DS_SETFONT = DS_SETFONT;
+constexpr int DEFAULT_CHARSET_VALUE = DEFAULT_CHARSET;
 
 // The shorthand control statements: the class they make, the style they get
 // when none is written, and the style a written one is added to.
@@ -199,383 +199,6 @@ constexpr ControlStatement CONTROL_STATEMENTS[] = {
 constexpr const char* PREDEFINED_CLASSES[] = {"BUTTON",  "EDIT",      "STATIC",
                                               "LISTBOX", "SCROLLBAR", "COMBOBOX"};
 
-enum TokenKind { TOKEN_END, TOKEN_NAME, TOKEN_NUMBER, TOKEN_STRING, TOKEN_PUNCT };
-
-struct Token {
-  TokenKind kind;
-  std::string text;  // the name, the punctuation, or the string's value
-  uint32_t value;    // numbers
-  std::string where;
-};
-
-struct Reader {
-  std::vector<std::string> includeDirs;
-  std::map<std::string, std::vector<Token>> macros;
-  std::set<std::string> onceFiles;
-  std::vector<Token> tokens;
-  bool utf8;  // #pragma code_page(65001) seen
-  std::string error;
-};
-
-bool Fail(Reader& reader, const std::string& where, const std::string& message) {
-  if (reader.error.empty()) {
-    reader.error = where + ": " + message;
-  }
-  return false;
-}
-
-std::string UpperCase(std::string text) {
-  for (char& c : text) {
-    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  }
-  return text;
-}
-
-std::string FolderOf(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
-
-bool ReadWholeFile(const std::string& path, std::string* text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    return false;
-  }
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  *text = buffer.str();
-  return !in.bad();
-}
-
-// Blanks out comments, keeping line breaks so that line numbers stay right.
-// Strings are left alone, so an address in a text survives.
-std::string StripComments(const std::string& text) {
-  std::string out = text;
-  size_t i = 0;
-  bool inString = false;
-  while (i < out.size()) {
-    char c = out[i];
-    if (inString) {
-      if (c == '\\' && i + 1 < out.size() && out[i + 1] != '\n') {
-        i += 2;
-        continue;
-      }
-      if (c == '"' || c == '\n') {
-        inString = false;
-      }
-      ++i;
-    } else if (c == '"') {
-      inString = true;
-      ++i;
-    } else if (c == '/' && i + 1 < out.size() && out[i + 1] == '/') {
-      while (i < out.size() && out[i] != '\n') {
-        out[i++] = ' ';
-      }
-    } else if (c == '/' && i + 1 < out.size() && out[i + 1] == '*') {
-      out[i++] = ' ';
-      out[i++] = ' ';
-      while (i < out.size() && !(out[i] == '*' && i + 1 < out.size() && out[i + 1] == '/')) {
-        if (out[i] != '\n') {
-          out[i] = ' ';
-        }
-        ++i;
-      }
-      if (i < out.size()) {
-        out[i++] = ' ';
-        out[i++] = ' ';
-      }
-    } else {
-      ++i;
-    }
-  }
-  return out;
-}
-
-bool IsNameStart(char c) {
-  return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
-}
-bool IsNameChar(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-}
-
-// Splits one line into tokens. Strings take RC's "" for a quote and the
-// escapes \n \t \r \a \\ \".
-bool ScanLine(Reader& reader, const std::string& line, const std::string& where,
-              std::vector<Token>* out) {
-  size_t i = 0;
-  while (i < line.size()) {
-    char c = line[i];
-    if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') {
-      ++i;
-    } else if (c == '"') {
-      std::string value;
-      ++i;
-      bool closed = false;
-      while (i < line.size()) {
-        char s = line[i];
-        if (s == '"') {
-          if (i + 1 < line.size() && line[i + 1] == '"') {
-            value += '"';
-            i += 2;
-            continue;
-          }
-          closed = true;
-          ++i;
-          break;
-        }
-        if (s == '\\') {
-          if (i + 1 >= line.size()) {
-            break;
-          }
-          char e = line[i + 1];
-          switch (e) {
-            case 'n':
-              value += '\n';
-              break;
-            case 't':
-              value += '\t';
-              break;
-            case 'r':
-              value += '\r';
-              break;
-            case 'a':
-              value += '\a';
-              break;
-            case '\\':
-              value += '\\';
-              break;
-            case '"':
-              value += '"';
-              break;
-            default:
-              return Fail(reader, where, std::string("unsupported escape \\") + e + " in a text");
-          }
-          i += 2;
-          continue;
-        }
-        value += s;
-        ++i;
-      }
-      if (!closed) {
-        return Fail(reader, where, "text without its closing quote");
-      }
-      bool ascii = std::all_of(value.begin(), value.end(),
-                               [](char v) { return static_cast<unsigned char>(v) < 0x80; });
-      if (!ascii && !reader.utf8) {
-        return Fail(reader, where, "a text outside ASCII needs #pragma code_page(65001) first");
-      }
-      out->push_back({TOKEN_STRING, value, 0, where});
-    } else if (std::isdigit(static_cast<unsigned char>(c))) {
-      size_t start = i;
-      uint64_t value = 0;
-      bool hex = c == '0' && i + 1 < line.size() && (line[i + 1] == 'x' || line[i + 1] == 'X');
-      if (hex) {
-        i += 2;
-        if (i >= line.size() || !std::isxdigit(static_cast<unsigned char>(line[i]))) {
-          return Fail(reader, where, "hexadecimal number without digits");
-        }
-      }
-      while (i < line.size() && (hex ? std::isxdigit(static_cast<unsigned char>(line[i]))
-                                     : std::isdigit(static_cast<unsigned char>(line[i])))) {
-        char d = line[i];
-        int digit = std::isdigit(static_cast<unsigned char>(d))
-                        ? d - '0'
-                        : std::tolower(static_cast<unsigned char>(d)) - 'a' + 10;
-        value = value * (hex ? 16 : 10) + static_cast<uint64_t>(digit);
-        if (value > 0xFFFFFFFFull) {
-          return Fail(reader, where,
-                      "number " + line.substr(start, i + 1 - start) + "... does not fit 32 bits");
-        }
-        ++i;
-      }
-      while (i < line.size() &&
-             (line[i] == 'L' || line[i] == 'l' || line[i] == 'U' || line[i] == 'u')) {
-        ++i;
-      }
-      if (i < line.size() && IsNameChar(line[i])) {
-        return Fail(reader, where, "malformed number " + line.substr(start, i + 1 - start));
-      }
-      out->push_back(
-          {TOKEN_NUMBER, line.substr(start, i - start), static_cast<uint32_t>(value), where});
-    } else if (IsNameStart(c)) {
-      size_t start = i;
-      while (i < line.size() && IsNameChar(line[i])) {
-        ++i;
-      }
-      out->push_back({TOKEN_NAME, line.substr(start, i - start), 0, where});
-    } else if (std::strchr(",|&+-~(){}", c) != nullptr) {
-      out->push_back({TOKEN_PUNCT, std::string(1, c), 0, where});
-      ++i;
-    } else {
-      std::string shown =
-          static_cast<unsigned char>(c) < 0x80 ? std::string(1, c) : "non-ASCII byte";
-      return Fail(reader, where, "unexpected character '" + shown + "' outside a text");
-    }
-  }
-  return true;
-}
-
-// Appends a token, replacing #define names by their definitions (which may
-// use further names) at the place of use.
-bool EmitToken(Reader& reader, const Token& token, int depth) {
-  if (token.kind == TOKEN_NAME) {
-    auto macro = reader.macros.find(token.text);
-    if (macro != reader.macros.end()) {
-      if (depth >= MAX_MACRO_DEPTH) {
-        return Fail(reader, token.where, "#define " + token.text + " refers to itself");
-      }
-      for (Token expanded : macro->second) {
-        expanded.where = token.where;
-        if (!EmitToken(reader, expanded, depth + 1)) {
-          return false;
-        }
-      }
-      return true;
-    }
-  }
-  reader.tokens.push_back(token);
-  return true;
-}
-
-bool ReadText(Reader& reader, const std::string& text, const std::string& name, int depth);
-
-bool IncludeFile(Reader& reader, const std::string& file, const std::string& fromName,
-                 const std::string& where, int depth) {
-  if (depth >= MAX_INCLUDE_DEPTH) {
-    return Fail(reader, where, "#include nested too deeply");
-  }
-  std::vector<std::string> candidates;
-  if (!file.empty() && file[0] == '/') {
-    candidates.push_back(file);
-  } else {
-    candidates.push_back(FolderOf(fromName) + "/" + file);
-    for (const std::string& dir : reader.includeDirs) {
-      candidates.push_back(dir + "/" + file);
-    }
-  }
-  for (const std::string& path : candidates) {
-    std::string contents;
-    if (ReadWholeFile(path, &contents)) {
-      if (reader.onceFiles.count(path) != 0) {
-        return true;
-      }
-      return ReadText(reader, contents, path, depth + 1);
-    }
-  }
-  return Fail(reader, where, "cannot open included file \"" + file + "\"");
-}
-
-bool ReadDirective(Reader& reader, const std::string& directive, const std::string& name,
-                   const std::string& where, int depth) {
-  size_t i = 1;  // past '#'
-  while (i < directive.size() && std::isspace(static_cast<unsigned char>(directive[i]))) {
-    ++i;
-  }
-  size_t start = i;
-  while (i < directive.size() && IsNameChar(directive[i])) {
-    ++i;
-  }
-  std::string keyword = directive.substr(start, i - start);
-  std::string rest = directive.substr(i);
-  size_t first = rest.find_first_not_of(" \t\r");
-  rest = first == std::string::npos ? std::string() : rest.substr(first);
-  while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back()))) {
-    rest.pop_back();
-  }
-
-  if (keyword == "include") {
-    if (rest.size() >= 2 && rest.front() == '<' && rest.back() == '>') {
-      return true;  // system headers: the converter's own table stands in for them
-    }
-    if (rest.size() >= 2 && rest.front() == '"' && rest.back() == '"') {
-      return IncludeFile(reader, rest.substr(1, rest.size() - 2), name, where, depth);
-    }
-    return Fail(reader, where, "#include needs \"file\" or <file>");
-  }
-  if (keyword == "define") {
-    size_t n = 0;
-    while (n < rest.size() && IsNameChar(rest[n])) {
-      ++n;
-    }
-    if (n == 0 || !IsNameStart(rest[0])) {
-      return Fail(reader, where, "#define needs a name");
-    }
-    if (n < rest.size() && rest[n] == '(') {
-      return Fail(reader, where,
-                  "function-like #define " + rest.substr(0, n) + " is not supported");
-    }
-    std::vector<Token> body;
-    if (!ScanLine(reader, rest.substr(n), where, &body)) {
-      return false;
-    }
-    reader.macros[rest.substr(0, n)] = body;
-    return true;
-  }
-  if (keyword == "undef") {
-    reader.macros.erase(rest);
-    return true;
-  }
-  if (keyword == "pragma") {
-    std::string compact;
-    for (char c : rest) {
-      if (!std::isspace(static_cast<unsigned char>(c))) {
-        compact += c;
-      }
-    }
-    if (compact == "once") {
-      reader.onceFiles.insert(name);
-      return true;
-    }
-    if (compact.rfind("code_page(", 0) == 0) {
-      if (compact == "code_page(65001)") {
-        reader.utf8 = true;
-        return true;
-      }
-      return Fail(reader, where, "only #pragma code_page(65001) (UTF-8) is supported");
-    }
-    return Fail(reader, where, "unsupported #pragma " + rest);
-  }
-  return Fail(reader, where, "unsupported directive #" + keyword);
-}
-
-bool ReadText(Reader& reader, const std::string& text, const std::string& name, int depth) {
-  std::string stripped = StripComments(text);
-  std::istringstream lines(stripped);
-  std::string line;
-  int lineNumber = 0;
-  while (std::getline(lines, line)) {
-    ++lineNumber;
-    std::string where = name + ":" + std::to_string(lineNumber);
-    size_t first = line.find_first_not_of(" \t\r");
-    if (first != std::string::npos && line[first] == '#') {
-      std::string directive = line.substr(first);
-      while (!directive.empty() && directive.back() == '\r') {
-        directive.pop_back();
-      }
-      while (!directive.empty() && directive.back() == '\\' && std::getline(lines, line)) {
-        ++lineNumber;
-        directive.pop_back();
-        directive += line;
-      }
-      if (!ReadDirective(reader, directive, name, where, depth)) {
-        return false;
-      }
-      continue;
-    }
-    std::vector<Token> tokens;
-    if (!ScanLine(reader, line, where, &tokens)) {
-      return false;
-    }
-    for (const Token& token : tokens) {
-      if (!EmitToken(reader, token, 0)) {
-        return false;
-      }
-    }
-  }
-  return true;
-}
-
-// The parser over the token list.
 struct Parser {
   Reader* reader;
   size_t next;

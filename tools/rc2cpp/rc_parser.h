@@ -7,11 +7,13 @@
 // FONT and LANGUAGE; the controls CONTROL, EDITTEXT, LTEXT, CTEXT, RTEXT,
 // GROUPBOX, PUSHBUTTON and DEFPUSHBUTTON; LANGUAGE at file level; VERSIONINFO
 // blocks (skipped); #include, #define (object-like), #undef and
-// #pragma code_page(65001). Style expressions take the names of its own
-// table (documented Win32 values), #define names, numbers, |, &, +, -, ~,
-// parentheses and NOT. Anything else is refused with "file:line: message".
+// #pragma code_page(65001). Style expressions take the names of its table
+// (the layer's values from platform/api/, documented Win32 values for the
+// rest), #define names, numbers, |, &, +, -, ~, parentheses and NOT.
+// Anything else is refused with "file:line: message".
 // Texts are UTF-8 and must fit code page 1251, the program's ANSI code page.
-// Depends on the standard library and iconv.
+// The preprocessor and tokenizer are rc_lexer.cpp, the parser rc_parser.cpp.
+// Depends on the standard library, iconv and platform/api/.
 #pragma once
 
 #include <cstdint>

@@ -22,6 +22,7 @@
 // not found. Coordinates are client pixels of the
 // top-level window. Threads: the driver functions are for the test thread;
 // everything else in the layer runs on the program's thread.
+// Linked into tests only (kadenzo_headless_driver), never into the program.
 // Depends on the host contract and gdi/png_writer.h.
 #pragma once
 

@@ -18,8 +18,7 @@
 
 namespace {
 
-// Extra-byte slots.
-constexpr int BUTTON_FONT_SLOT = 0;
+// Extra-byte slots: the font in CONTROL_FONT_SLOT, then the state flags.
 constexpr int BUTTON_FLAGS_SLOT = sizeof(LONG_PTR);
 
 // State flags.
@@ -33,10 +32,6 @@ constexpr int BUTTON_FOCUS_INSET = 4;
 // Where a group box's caption starts, and the gap around it.
 constexpr int GROUP_CAPTION_X = 8;
 constexpr int GROUP_CAPTION_GAP = 2;
-
-HFONT FontOf(HWND window) {
-  return reinterpret_cast<HFONT>(GetWindowLongPtrA(window, BUTTON_FONT_SLOT));
-}
 
 LONG_PTR FlagsOf(HWND window) {
   return GetWindowLongPtrA(window, BUTTON_FLAGS_SLOT);
@@ -55,17 +50,6 @@ DWORD TypeOf(HWND window) {
 
 bool IsGroupBox(HWND window) {
   return TypeOf(window) == BS_GROUPBOX;
-}
-
-std::string WindowText(HWND window) {
-  int length = GetWindowTextLengthA(window);
-  if (length <= 0) {
-    return std::string();
-  }
-  std::string text(static_cast<size_t>(length) + 1, '\0');
-  int copied = GetWindowTextA(window, text.data(), length + 1);
-  text.resize(copied > 0 && copied <= length ? static_cast<size_t>(copied) : 0);
-  return text;
 }
 
 void OffsetRectBy(RECT* rect, int dx, int dy) {
@@ -98,9 +82,9 @@ void PaintPushButton(HWND window, HDC dc, const RECT& client) {
     DrawEdge(dc, &edge, EDGE_RAISED, BF_RECT);
   }
 
-  std::string text = WindowText(window);
+  std::string text = ControlText(window);
   if (!text.empty()) {
-    HGDIOBJ oldFont = SelectObject(dc, ControlFont(FontOf(window)));
+    HGDIOBJ oldFont = SelectObject(dc, ControlFont(ControlFontOf(window)));
     int oldMode = SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(IsWindowEnabled(window) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
     RECT area = client;
@@ -121,14 +105,14 @@ void PaintPushButton(HWND window, HDC dc, const RECT& client) {
 
 void PaintGroupBox(HWND window, HDC dc, const RECT& client) {
   HBRUSH brush = ControlColours(window, dc, WM_CTLCOLORSTATIC);
-  HGDIOBJ oldFont = SelectObject(dc, ControlFont(FontOf(window)));
+  HGDIOBJ oldFont = SelectObject(dc, ControlFont(ControlFontOf(window)));
   TEXTMETRICA metrics = {};
   GetTextMetricsA(dc, &metrics);
   RECT frame = client;
   frame.top += metrics.tmHeight / 2;
   DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
 
-  std::string text = WindowText(window);
+  std::string text = ControlText(window);
   if (!text.empty()) {
     RECT measure = {0, 0, 0, 0};
     DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &measure,
@@ -293,33 +277,14 @@ LRESULT PushButtonMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 }  // namespace
 
 LRESULT CALLBACK ButtonWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  // The erase is skipped: push buttons paint all of themselves, group boxes
+  // are see-through.
+  if (LRESULT result; CommonControlMessage(window, message, wParam, lParam, &result)) {
+    return result;
+  }
   switch (message) {
-    case WM_NCCREATE:
-      NoteDialogChild(GetParent(window), window);
-      return DefWindowProcA(window, message, wParam, lParam);
-    case WM_NCDESTROY:
-      ForgetDialogChild(window);
-      return DefWindowProcA(window, message, wParam, lParam);
     case WM_PAINT:
       Paint(window);
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;  // push buttons paint all of themselves; group boxes are see-through
-    case WM_SETTEXT: {
-      LRESULT result = DefWindowProcA(window, message, wParam, lParam);
-      InvalidateRect(window, nullptr, TRUE);
-      return result;
-    }
-    case WM_SETFONT:
-      SetWindowLongPtrA(window, BUTTON_FONT_SLOT, static_cast<LONG_PTR>(wParam));
-      if (LOWORD(lParam)) {
-        InvalidateRect(window, nullptr, TRUE);
-      }
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(FontOf(window));
-    case WM_ENABLE:
-      InvalidateRect(window, nullptr, TRUE);
       return 0;
     case WM_GETDLGCODE:
       return DialogCode(window);

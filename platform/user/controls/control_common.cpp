@@ -1,6 +1,60 @@
 // Helpers shared by the standard controls; see control_common.h.
 #include "control_common.h"
 
+#include "controls.h"
+
+bool CommonControlMessage(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
+                          LRESULT* result) {
+  switch (message) {
+    case WM_NCCREATE:
+      NoteDialogChild(GetParent(control), control);
+      *result = DefWindowProcA(control, message, wParam, lParam);
+      return true;
+    case WM_NCDESTROY:
+      ForgetDialogChild(control);
+      *result = DefWindowProcA(control, message, wParam, lParam);
+      return true;
+    case WM_ERASEBKGND:
+      *result = 1;  // painted whole in WM_PAINT, or see-through
+      return true;
+    case WM_SETTEXT:
+      *result = DefWindowProcA(control, message, wParam, lParam);
+      InvalidateRect(control, nullptr, TRUE);
+      return true;
+    case WM_SETFONT:
+      SetWindowLongPtrA(control, CONTROL_FONT_SLOT, static_cast<LONG_PTR>(wParam));
+      if (LOWORD(lParam)) {
+        InvalidateRect(control, nullptr, TRUE);
+      }
+      *result = 0;
+      return true;
+    case WM_GETFONT:
+      *result = reinterpret_cast<LRESULT>(ControlFontOf(control));
+      return true;
+    case WM_ENABLE:
+      InvalidateRect(control, nullptr, TRUE);
+      *result = 0;
+      return true;
+    default:
+      return false;
+  }
+}
+
+HFONT ControlFontOf(HWND control) {
+  return reinterpret_cast<HFONT>(GetWindowLongPtrA(control, CONTROL_FONT_SLOT));
+}
+
+std::string ControlText(HWND control) {
+  int length = GetWindowTextLengthA(control);
+  if (length <= 0) {
+    return std::string();
+  }
+  std::string text(static_cast<size_t>(length) + 1, '\0');
+  int copied = GetWindowTextA(control, text.data(), length + 1);
+  text.resize(copied > 0 && copied <= length ? static_cast<size_t>(copied) : 0);
+  return text;
+}
+
 HBRUSH ControlColours(HWND control, HDC dc, UINT ctlColorMessage) {
   bool edit = ctlColorMessage == WM_CTLCOLOREDIT;
   int background = edit ? COLOR_WINDOW : COLOR_BTNFACE;

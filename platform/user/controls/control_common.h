@@ -1,13 +1,31 @@
-// Helpers the standard controls share: colours asked of the parent, the font
-// a control draws with, notifications to the parent, and the extra-byte slot
-// where a control keeps its state.
+// Helpers the standard controls share: the messages static controls and
+// buttons answer alike, colours asked of the parent, the font a control draws
+// with, its text, notifications to the parent, and the focus rectangle.
 //
 // Depends on the public USER32/GDI32 subset only.
 #pragma once
 
+#include <string>
+
 #include "api/gdi.h"
 #include "api/types.h"
 #include "api/user.h"
+
+// The extra-byte slot where static controls and buttons keep their font.
+constexpr int CONTROL_FONT_SLOT = 0;
+
+// The messages static controls and buttons answer alike: their birth and
+// death in a dialog, an erase left to WM_PAINT, WM_SETTEXT, WM_SETFONT and
+// WM_GETFONT (the font kept in CONTROL_FONT_SLOT), and a repaint on WM_ENABLE.
+// True, with *result set, when message is one of them.
+bool CommonControlMessage(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
+                          LRESULT* result);
+
+// The font WM_SETFONT gave a static control or button (NULL: none).
+HFONT ControlFontOf(HWND control);
+
+// The control's window text.
+std::string ControlText(HWND control);
 
 // Asks the parent for the control's colours with a WM_CTLCOLOR* message
 // (which first gets the dialog defaults set in the DC) and returns the brush

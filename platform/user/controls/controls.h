@@ -29,9 +29,9 @@ void ForgetDialogChild(HWND child);
 
 // Extra bytes each class asks for. The dialog class keeps DWLP_MSGRESULT at
 // offset 0 and room for DWLP_DLGPROC (8) and DWLP_USER (16), as 64-bit
-// Windows lays them out, then the dialog manager's own record.
+// Windows lays them out; the dialog manager keeps its own record apart, in
+// its list of live dialogs.
 constexpr int EDIT_WINDOW_EXTRA = sizeof(LONG_PTR);
 constexpr int STATIC_WINDOW_EXTRA = sizeof(LONG_PTR);
 constexpr int BUTTON_WINDOW_EXTRA = 2 * sizeof(LONG_PTR);
-constexpr int DIALOG_STATE_OFFSET = 3 * sizeof(LONG_PTR);
 constexpr int DIALOG_WINDOW_EXTRA = 4 * sizeof(LONG_PTR);

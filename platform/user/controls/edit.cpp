@@ -5,23 +5,23 @@
 // visible character) and the width of each of the 256 byte values in its
 // font, so that layout, hit testing and drawing agree exactly: text is drawn
 // with those advances (ExtTextOutA with lpDx), and only the visible part.
-// Typing, selection by mouse and keyboard, the clipboard (through the host,
-// UTF-8 at that edge; what code page 1251 lacks becomes "?"), one level of
+// Typing, selection by mouse and keyboard, the clipboard (CF_TEXT; what code
+// page 1251 lacks reads as "?"), X11's selection, one level of
 // undo, the standard context menu, a text limit (30,000 by default),
 // ES_NUMBER, ES_AUTOHSCROLL and ES_READONLY are supported. The caret blinks
 // on a timer of the control's own while it has the focus.
 //
 // Not supported: multi-line edits, ES_PASSWORD, ES_UPPERCASE, ES_LOWERCASE,
 // ES_CENTER and ES_RIGHT (text is left aligned).
-// Depends on the public USER32/GDI32 subset, the GDI surface and code page
-// calls, and the host's clipboard.
+// Depends on the public USER32/GDI32/KERNEL32 subset and the
+// window core's call for X11's selection (window_core.h).
+#include <cstring>
 #include <string>
 
+#include "api/shell.h"
 #include "control_common.h"
 #include "controls.h"
-#include "gdi/cp1251.h"
-#include "gdi/surface.h"
-#include "host/host.h"
+#include "user/window_core.h"
 
 namespace {
 
@@ -103,8 +103,8 @@ void EnsureMetrics(EditState* state) {
   if (state->metricsKnown) {
     return;
   }
-  // An empty surface is enough to measure with and needs no window.
-  HDC dc = CreateSurfaceDC(nullptr, 0, 0, 0);
+  // A memory DC is enough to measure with and needs no window.
+  HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, ControlFont(state->font));
   for (int c = 0; c < 256; ++c) {
     char ch = static_cast<char>(c);
@@ -355,21 +355,31 @@ void UndoFromKeyboard(HWND window, EditState* state) {
   Undo(window, state);
 }
 
-void CopySelection(EditState* state) {
+// The selection goes to the clipboard as CF_TEXT, the field its owner.
+void CopySelection(HWND window, EditState* state) {
   int start = SelectionStart(state);
   int end = SelectionEnd(state);
-  const Host* host = CurrentHost();
-  if (start == end || !host || !host->setClipboardText) {
+  if (start == end || !OpenClipboard(window)) {
     return;
   }
-  host->setClipboardText(
-      Cp1251ToUtf8(std::string_view(state->text)
-                       .substr(static_cast<size_t>(start), static_cast<size_t>(end - start))));
+  size_t size = static_cast<size_t>(end - start);
+  HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, size + 1);
+  char* bytes = static_cast<char*>(GlobalLock(data));
+  if (bytes != nullptr) {
+    std::memcpy(bytes, state->text.data() + start, size);
+    bytes[size] = '\0';
+    GlobalUnlock(data);
+    EmptyClipboard();
+    if (SetClipboardData(CF_TEXT, data) == nullptr) {
+      GlobalFree(data);
+    }
+  } else {
+    GlobalFree(data);
+  }
+  CloseClipboard();
 }
 
-void InsertPasted(HWND window, EditState* state, const std::string& utf8) {
-  // What the code page lacks becomes "?", as WideCharToMultiByte makes it.
-  std::string text = Utf8ToCp1251(utf8, '?');
+void InsertPasted(HWND window, EditState* state, std::string text) {
   // A single-line field takes the first line of what is pasted.
   size_t lineEnd = text.find_first_of(std::string_view("\r\n\0", 3));
   if (lineEnd != std::string::npos) {
@@ -379,12 +389,22 @@ void InsertPasted(HWND window, EditState* state, const std::string& utf8) {
 }
 
 void Paste(HWND window, EditState* state) {
-  const Host* host = CurrentHost();
-  std::string utf8;
-  if (IsReadOnly(window) || !host || !host->getClipboardText || !host->getClipboardText(&utf8)) {
+  if (IsReadOnly(window) || !OpenClipboard(window)) {
     return;
   }
-  InsertPasted(window, state, utf8);
+  std::string text;
+  bool found = false;
+  HANDLE data = GetClipboardData(CF_TEXT);
+  const char* bytes = static_cast<const char*>(GlobalLock(data));
+  if (bytes != nullptr) {
+    text.assign(bytes, strnlen(bytes, GlobalSize(data)));
+    found = true;
+    GlobalUnlock(data);
+  }
+  CloseClipboard();
+  if (found) {
+    InsertPasted(window, state, std::move(text));
+  }
 }
 
 // X11's middle click: the desktop's selection goes in at the click point.
@@ -397,14 +417,13 @@ void PastePrimaryAt(HWND window, EditState* state, LPARAM position) {
       return;
     }
   }
-  const Host* host = CurrentHost();
-  std::string utf8;
-  if (IsReadOnly(window) || !host || !host->getPrimaryText || !host->getPrimaryText(&utf8)) {
+  std::string text;
+  if (IsReadOnly(window) || !GetPrimarySelection(&text)) {
     return;
   }
   state->caret = HitTest(window, state, GET_X_LPARAM(position));
   state->anchor = state->caret;
-  InsertPasted(window, state, utf8);
+  InsertPasted(window, state, std::move(text));
 }
 
 // The field whose selection the desktop's selection (X11's PRIMARY) holds,
@@ -432,17 +451,16 @@ void UpdatePrimary(HWND window, int oldStart, int oldEnd) {
   if (!changed && primary.owner == window && start != end) {
     changed = selected != primary.text;  // the text under the same range changed
   }
-  const Host* host = CurrentHost();
-  if (!changed || !host || !host->setPrimaryText) {
+  if (!changed) {
     return;
   }
   if (start != end) {
     primary.owner = window;
     primary.text.assign(selected);
-    host->setPrimaryText(Cp1251ToUtf8(primary.text));
+    SetPrimarySelection(primary.text);
   } else if (primary.owner == window) {
     primary = PrimaryOffer{};
-    host->setPrimaryText(std::string());
+    SetPrimarySelection(std::string_view());
   }
 }
 
@@ -516,7 +534,7 @@ void OnKeyDown(HWND window, EditState* state, WPARAM key) {
       if (IsReadOnly(window)) {
         MessageBeep(0);
       } else if (shift) {
-        CopySelection(state);
+        CopySelection(window, state);
         DeleteSelection(window, state);
       } else if (selection) {
         DeleteSelection(window, state);
@@ -527,7 +545,7 @@ void OnKeyDown(HWND window, EditState* state, WPARAM key) {
       break;
     case VK_INSERT:
       if (control) {
-        CopySelection(state);
+        CopySelection(window, state);
       } else if (shift) {
         Paste(window, state);
       }
@@ -548,7 +566,7 @@ void OnChar(HWND window, EditState* state, WPARAM code) {
       MoveCaret(window, state, Length(state), true);
       return;
     case 0x03:  // Ctrl+C
-      CopySelection(state);
+      CopySelection(window, state);
       return;
     case 0x16:  // Ctrl+V
       Paste(window, state);
@@ -558,7 +576,7 @@ void OnChar(HWND window, EditState* state, WPARAM code) {
         MessageBeep(0);
         return;
       }
-      CopySelection(state);
+      CopySelection(window, state);
       DeleteSelection(window, state);
       return;
     case 0x08:  // Backspace
@@ -812,9 +830,7 @@ void OnBlink(HWND window, EditState* state) {
 }
 
 bool HasClipboardText() {
-  const Host* host = CurrentHost();
-  std::string utf8;
-  return host && host->getClipboardText && host->getClipboardText(&utf8) && !utf8.empty();
+  return IsClipboardFormatAvailable(CF_TEXT) != FALSE;
 }
 
 // The standard menu of an edit field, its items enabled as Windows enables
@@ -1030,11 +1046,11 @@ LRESULT EditMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case EM_GETLIMITTEXT:
       return state->limit;
     case WM_COPY:
-      CopySelection(state);
+      CopySelection(window, state);
       return 0;
     case WM_CUT:
       if (!IsReadOnly(window)) {
-        CopySelection(state);
+        CopySelection(window, state);
         DeleteSelection(window, state);
       }
       return 0;

@@ -20,21 +20,6 @@
 
 namespace {
 
-HFONT FontOf(HWND window) {
-  return reinterpret_cast<HFONT>(GetWindowLongPtrA(window, 0));
-}
-
-std::string WindowText(HWND window) {
-  int length = GetWindowTextLengthA(window);
-  if (length <= 0) {
-    return std::string();
-  }
-  std::string text(static_cast<size_t>(length) + 1, '\0');
-  int copied = GetWindowTextA(window, text.data(), length + 1);
-  text.resize(copied > 0 && copied <= length ? static_cast<size_t>(copied) : 0);
-  return text;
-}
-
 UINT TextFormat(DWORD style) {
   UINT format = DT_EXPANDTABS;
   switch (style & SS_TYPEMASK) {
@@ -66,14 +51,14 @@ UINT TextFormat(DWORD style) {
 void PaintText(HWND window, HDC dc, const RECT& client, DWORD style) {
   HBRUSH brush = ControlColours(window, dc, WM_CTLCOLORSTATIC);
   FillRect(dc, &client, brush);
-  std::string text = WindowText(window);
+  std::string text = ControlText(window);
   if (text.empty()) {
     return;
   }
   if (!IsWindowEnabled(window)) {
     SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
   }
-  HGDIOBJ oldFont = SelectObject(dc, ControlFont(FontOf(window)));
+  HGDIOBJ oldFont = SelectObject(dc, ControlFont(ControlFontOf(window)));
   int oldMode = SetBkMode(dc, TRANSPARENT);
   RECT area = client;
   DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &area, TextFormat(style));
@@ -130,33 +115,14 @@ void Paint(HWND window) {
 }  // namespace
 
 LRESULT CALLBACK StaticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  // The erase is skipped: text kinds fill in WM_PAINT, frames are
+  // see-through.
+  if (LRESULT result; CommonControlMessage(window, message, wParam, lParam, &result)) {
+    return result;
+  }
   switch (message) {
-    case WM_NCCREATE:
-      NoteDialogChild(GetParent(window), window);
-      return DefWindowProcA(window, message, wParam, lParam);
-    case WM_NCDESTROY:
-      ForgetDialogChild(window);
-      return DefWindowProcA(window, message, wParam, lParam);
     case WM_PAINT:
       Paint(window);
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;  // text kinds fill in WM_PAINT; frames are see-through
-    case WM_SETTEXT: {
-      LRESULT result = DefWindowProcA(window, message, wParam, lParam);
-      InvalidateRect(window, nullptr, TRUE);
-      return result;
-    }
-    case WM_SETFONT:
-      SetWindowLongPtrA(window, 0, static_cast<LONG_PTR>(wParam));
-      if (LOWORD(lParam)) {
-        InvalidateRect(window, nullptr, TRUE);
-      }
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(FontOf(window));
-    case WM_ENABLE:
-      InvalidateRect(window, nullptr, TRUE);
       return 0;
     case WM_GETDLGCODE:
       return DLGC_STATIC;

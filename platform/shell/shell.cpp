@@ -4,12 +4,14 @@
 // ShellExecuteA knows only the "open" verb (or none): the address goes to the
 // host's opener (xdg-open on Linux, open on macOS), which is started directly,
 // without a shell, and never waited for. Parameters, directory and show
-// command are not used. Depends on window_private.h and cp1251.h.
+// command are not used. Depends on the host contract, the window core's
+// TheHost() and cp1251.h.
 #include <cstring>
 
 #include "api/shell.h"
 #include "gdi/cp1251.h"
-#include "window_private.h"
+#include "host/host.h"
+#include "user/window_core.h"
 
 namespace {
 
