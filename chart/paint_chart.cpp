@@ -9,6 +9,7 @@
 // Depends on model/rhythm_model.h and the Win32 GDI calls of platform/winapi.h.
 #include "paint_chart.h"
 
+#include <algorithm>
 #include <cmath>
 
 ChartDrawingObjects chartDrawingObjects;
@@ -23,6 +24,11 @@ constexpr int CURVE_PEN_WIDTH = 3;
 // The legend box in the lower left corner and its three text rows.
 constexpr int LEGEND_WIDTH = 180;
 constexpr int LEGEND_HEIGHT = 50;
+
+// Strips of background and grid: about this many bytes of pixels each, and
+// never fewer rows than this.
+constexpr int STRIP_BYTES = 1024 * 1024;
+constexpr int STRIP_MIN_ROWS = 16;
 
 // wsprintfA never writes more than this, terminating zero included.
 constexpr int LEGEND_TEXT_SIZE = 1025;
@@ -111,14 +117,29 @@ void PaintChart(HDC surface, const RECT& rc, const RhythmState& state) {
   // zero or never end the grid, so it is drawn as one pixel per day instead.
   int pixelsPerDay = state.pixelsPerDay > 0 ? state.pixelsPerDay : 1;
 
-  FillRect(surface, &rc, BackgroundBrush());
-  HPEN previousPen = static_cast<HPEN>(SelectObject(surface, GridPen()));
-  PaintGridAndBand(surface, rc, pixelsPerDay);
-
-  SelectObject(surface, previousPen);
   int midY = (rc.top + rc.bottom) / 2;
-  MoveToEx(surface, rc.left, midY, NULL);
-  LineTo(surface, rc.right, midY);
+  HPEN previousPen = static_cast<HPEN>(SelectObject(surface, GridPen()));
+  // Background, grid, band and axis lie in the rows of rc. They are painted
+  // a strip of rows at a time, clipped to it, so that each strip is still in
+  // the processor's cache when the grid is drawn over its background; the
+  // pixels are the same as painting each layer whole.
+  int stripRows = rc.bottom - rc.top;
+  if (rc.right > rc.left && pixelsPerDay <= rc.right - rc.left) {
+    stripRows = std::max(STRIP_MIN_ROWS, STRIP_BYTES / (4 * (rc.right - rc.left)));
+  }
+  for (int top = rc.top; top < rc.bottom; top += stripRows) {
+    int bottom = rc.bottom - top > stripRows ? top + stripRows : rc.bottom;
+    SaveDC(surface);
+    IntersectClipRect(surface, rc.left, top, rc.right + pixelsPerDay + 1, bottom);
+    RECT strip = {rc.left, top, rc.right, bottom};
+    FillRect(surface, &strip, BackgroundBrush());
+    PaintGridAndBand(surface, rc, pixelsPerDay);
+    SelectObject(surface, previousPen);
+    MoveToEx(surface, rc.left, midY, NULL);
+    LineTo(surface, rc.right, midY);
+    RestoreDC(surface, -1);
+  }
+  SelectObject(surface, previousPen);
 
   if (IsChartDrawable(state)) {
     for (int r = 0; r < RHYTHM_COUNT; ++r) {
