@@ -123,9 +123,10 @@ void PaintChart(HDC surface, const RECT& rc, const RhythmState& state) {
   // a strip of rows at a time, clipped to it, so that each strip is still in
   // the processor's cache when the grid is drawn over its background; the
   // pixels are the same as painting each layer whole.
+  int width = rc.right - rc.left;
   int stripRows = rc.bottom - rc.top;
-  if (rc.right > rc.left && pixelsPerDay <= rc.right - rc.left) {
-    stripRows = std::max(STRIP_MIN_ROWS, STRIP_BYTES / (4 * (rc.right - rc.left)));
+  if (width > 0 && pixelsPerDay <= width) {
+    stripRows = std::max(STRIP_MIN_ROWS, STRIP_BYTES / (4 * width));
   }
   for (int top = rc.top; top < rc.bottom; top += stripRows) {
     int bottom = rc.bottom - top > stripRows ? top + stripRows : rc.bottom;
