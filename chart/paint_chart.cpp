@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 ChartDrawingObjects chartDrawingObjects;
 
@@ -25,10 +26,13 @@ constexpr int CURVE_PEN_WIDTH = 3;
 constexpr int LEGEND_WIDTH = 180;
 constexpr int LEGEND_HEIGHT = 50;
 
-// Strips of background and grid: about this many bytes of pixels each, and
-// never fewer rows than this.
-constexpr int STRIP_BYTES = 1024 * 1024;
-constexpr int STRIP_MIN_ROWS = 16;
+// Rows in a strip of background and grid: few enough that a strip's rows
+// stay in the cache and in the processor's page table cache while the grid
+// lines run down them.
+constexpr int STRIP_ROWS = 32;
+
+// GDI keeps coordinates within 27 bits.
+constexpr int64_t GDI_COORD_LIMIT = (1 << 27) - 1;
 
 // wsprintfA never writes more than this, terminating zero included.
 constexpr int LEGEND_TEXT_SIZE = 1025;
@@ -123,15 +127,14 @@ void PaintChart(HDC surface, const RECT& rc, const RhythmState& state) {
   // a strip of rows at a time, clipped to it, so that each strip is still in
   // the processor's cache when the grid is drawn over its background; the
   // pixels are the same as painting each layer whole.
-  int width = rc.right - rc.left;
-  int stripRows = rc.bottom - rc.top;
-  if (width > 0 && pixelsPerDay <= width) {
-    stripRows = std::max(STRIP_MIN_ROWS, STRIP_BYTES / (4 * width));
-  }
-  for (int top = rc.top; top < rc.bottom; top += stripRows) {
-    int bottom = rc.bottom - top > stripRows ? top + stripRows : rc.bottom;
+  // Only the rows are narrowed: the grid's last line may fall on rc.right
+  // and the band reach a day beyond it.
+  int clipRight =
+      static_cast<int>(std::min<int64_t>(int64_t{rc.right} + pixelsPerDay + 1, GDI_COORD_LIMIT));
+  for (int top = rc.top, bottom = rc.top; top < rc.bottom; top = bottom) {
+    bottom = rc.bottom - top > STRIP_ROWS ? top + STRIP_ROWS : rc.bottom;
     SaveDC(surface);
-    IntersectClipRect(surface, rc.left, top, rc.right + pixelsPerDay + 1, bottom);
+    IntersectClipRect(surface, rc.left, top, clipRight, bottom);
     RECT strip = {rc.left, top, rc.right, bottom};
     FillRect(surface, &strip, BackgroundBrush());
     PaintGridAndBand(surface, rc, pixelsPerDay);

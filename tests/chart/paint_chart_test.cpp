@@ -131,6 +131,31 @@ TEST(PaintChart, BandIsTheColumnReachingTheCentre) {
   }
 }
 
+// The background and grid are painted in strips of rows; wherever the client
+// rectangle's rows fall, and so wherever the strips' edges fall within the
+// picture, the picture is the same (shifted by whole hatch cells, so that the
+// band's hatching is too). Without curves: their height follows the centre's
+// own row, not the rectangle's.
+TEST(PaintChart, PictureDoesNotDependOnWhereItsRowsStart) {
+  const RhythmState state = StartState();
+  TestSurface reference(250, 170, PX_PAPER);
+  RECT rc = {0, 0, 250, 150};
+  PaintChart(reference.dc, rc, state);
+  for (int shift : {8, 16, 40}) {
+    TestSurface shifted(250, 170 + shift, PX_PAPER);
+    RECT moved = {0, shift, 250, 150 + shift};
+    PaintChart(shifted.dc, moved, state);
+    int differ = 0;
+    for (int y = 0; y < reference.height; ++y) {
+      for (int x = 0; x < reference.width; ++x) {
+        differ += reference.At(x, y) != shifted.At(x, y + shift) ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(differ, 0) << "rows shifted by " << shift;
+    EXPECT_EQ(shifted.Count(PX_PAPER), 250 * shift + reference.Count(PX_PAPER));
+  }
+}
+
 TEST(PaintChart, AxisIsASolidBlackRowAtTheMiddle) {
   for (int height : {304, 335, 7, 2}) {
     Chart chart(443, height, StartState());
