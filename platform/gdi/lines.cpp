@@ -210,11 +210,21 @@ void CosmeticLine(GdiDc* dc, int x0, int y0, int x1, int y1, const GdiPen& pen) 
       return;
     }
     int phase = static_cast<int>(lo % PATTERN_LENGTH);
+    if (fillGaps || pattern == SOLID_PATTERN) {
+      // Every pixel is written: its colour comes from a table, no branch.
+      uint32_t colours[PATTERN_LENGTH];
+      for (int k = 0; k < PATTERN_LENGTH; ++k) {
+        colours[k] = pattern & (1u << k) ? pen.pixel : bk;
+      }
+      for (int64_t i = lo; i <= hi; ++i, p += step) {
+        *p = colours[phase];
+        phase = phase == PATTERN_LENGTH - 1 ? 0 : phase + 1;
+      }
+      return;
+    }
     for (int64_t i = lo; i <= hi; ++i, p += step) {
       if (pattern & (1u << phase)) {
         *p = pen.pixel;
-      } else if (fillGaps) {
-        *p = bk;
       }
       phase = phase == PATTERN_LENGTH - 1 ? 0 : phase + 1;
     }
