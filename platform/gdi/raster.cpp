@@ -18,13 +18,27 @@ bool gdiFastPaths = true;
 // memset.
 static_assert(sizeof(wchar_t) == sizeof(uint32_t), "wchar_t is a 32-bit unit");
 
+#if defined(__x86_64__)
+constexpr bool STRING_STORE_AVAILABLE = true;
+#else
+constexpr bool STRING_STORE_AVAILABLE = false;
+#endif
+
 void GdiFillPixels(uint32_t* p, size_t n, uint32_t pixel) {
   // Below this many pixels a plain loop beats a library call.
   constexpr size_t LIBRARY_RUN = 32;
+  // From this many pixels on (a background), the processor's string store is
+  // used: like memset's, it writes whole cache lines without reading them
+  // first, where vector stores of a 32-bit pattern read every line.
+  constexpr size_t STRING_STORE_RUN = 4096;
   if (n < LIBRARY_RUN || !gdiFastPaths) {
     std::fill_n(p, n, pixel);
   } else if ((pixel & 0xffu) * 0x01010101u == pixel) {
     std::memset(p, static_cast<int>(pixel & 0xffu), n * sizeof(uint32_t));
+  } else if (n >= STRING_STORE_RUN && STRING_STORE_AVAILABLE) {
+#if defined(__x86_64__)
+    __asm__ volatile("rep stosl" : "+D"(p), "+c"(n) : "a"(pixel) : "memory");
+#endif
   } else {
     std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(pixel), n);
   }
