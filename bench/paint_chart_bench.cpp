@@ -1,15 +1,17 @@
 // The cost of one chart paint against the floor any painter must pay.
 //
 // BM_PaintChart paints a drawable state with the default periods into a
-// surface of W x H. BM_FillBaseline does only what no painter can avoid: one
-// plain fill of the same buffer and the 3 x (W - 2) cosines of the curves.
-// Their ratio is the figure to watch. Depends on Google Benchmark, the chart
-// and the layer's surfaces.
+// surface of W x H. BM_Floor does only what no painter can avoid: one memset
+// of a buffer of the same size and the 3 x (W - 2) cosines of the curves;
+// BM_PaintChart / BM_Floor is the figure to watch (bench/ratios.sh prints
+// it). BM_FillBaseline is the same with the fill written as a plain pixel
+// loop. Depends on Google Benchmark, the chart and the layer's surfaces.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "gdi/surface.h"
@@ -44,6 +46,32 @@ void BM_PaintChart(benchmark::State& bench) {
   bench.SetBytesProcessed(static_cast<int64_t>(bench.iterations()) * width * height * 4);
 }
 
+// The 3 x (W - 2) cosines of the curves, as the chart computes them.
+double CurveCosines(const RhythmState& state, int width) {
+  double sum = 0;
+  for (int r = 0; r < RHYTHM_COUNT; ++r) {
+    for (int x = 1; x < width - 1; ++x) {
+      double t = state.daysLived + (x - 0.5 * width) / state.pixelsPerDay;
+      sum += std::cos(t * CYCLE_CONSTANT / state.periods[r]);
+    }
+  }
+  return sum;
+}
+
+void BM_Floor(benchmark::State& bench) {
+  const int width = static_cast<int>(bench.range(0));
+  const int height = static_cast<int>(bench.range(1));
+  std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+  const RhythmState state = BenchState();
+  for (auto _ : bench) {
+    std::memset(pixels.data(), 0xff, pixels.size() * sizeof(uint32_t));
+    benchmark::DoNotOptimize(CurveCosines(state, width));
+    benchmark::DoNotOptimize(pixels.data());
+    benchmark::ClobberMemory();
+  }
+  bench.SetBytesProcessed(static_cast<int64_t>(bench.iterations()) * width * height * 4);
+}
+
 void BM_FillBaseline(benchmark::State& bench) {
   const int width = static_cast<int>(bench.range(0));
   const int height = static_cast<int>(bench.range(1));
@@ -51,14 +79,7 @@ void BM_FillBaseline(benchmark::State& bench) {
   const RhythmState state = BenchState();
   for (auto _ : bench) {
     std::fill(pixels.begin(), pixels.end(), 0x00FFFFFFu);
-    double sum = 0;
-    for (int r = 0; r < RHYTHM_COUNT; ++r) {
-      for (int x = 1; x < width - 1; ++x) {
-        double t = state.daysLived + (x - 0.5 * width) / state.pixelsPerDay;
-        sum += std::cos(t * CYCLE_CONSTANT / state.periods[r]);
-      }
-    }
-    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(CurveCosines(state, width));
     benchmark::DoNotOptimize(pixels.data());
     benchmark::ClobberMemory();
   }
@@ -72,4 +93,5 @@ void Sizes(benchmark::internal::Benchmark* b) {
 }  // namespace
 
 BENCHMARK(BM_PaintChart)->Apply(Sizes);
+BENCHMARK(BM_Floor)->Apply(Sizes);
 BENCHMARK(BM_FillBaseline)->Apply(Sizes);

@@ -1,9 +1,14 @@
 // Font lookup (fontconfig, once per process), sizing and glyph rendering
 // (FreeType, 8-bit grey coverage) behind font.h.
 //
-// The faces are DejaVu Sans and DejaVu Sans Bold when fontconfig has them;
-// otherwise fontconfig's best sans-serif for Russian, provided it really has
-// the Cyrillic letters (fontconfig substitutes rather than fails).
+// The faces are DejaVu Sans and DejaVu Sans Bold. Where Debian's
+// fonts-dejavu-core puts them and fontconfig is left to its system
+// configuration, they are taken from there directly: fontconfig's own start
+// (reading its configuration and scanning or loading its cache) is the
+// dearest step on the way to the first frame. Otherwise fontconfig is asked,
+// for DejaVu Sans and failing that for its best sans-serif for Russian,
+// provided it really has the Cyrillic letters (fontconfig substitutes rather
+// than fails).
 //
 // Sizes follow Win32: a negative height is the character (em) height in
 // pixels, a positive one the cell height (ascent + descent, taken from the
@@ -22,6 +27,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include <unistd.h>
 
 #include "cp1251.h"
 
@@ -131,12 +138,33 @@ std::string FindCyrillicFace(FcConfig* config, bool bold) {
   return path;
 }
 
+// Where fonts-dejavu-core installs the two faces.
+constexpr const char* DEBIAN_REGULAR_FILE = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* DEBIAN_BOLD_FILE = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+// True when fontconfig would read only the system's configuration: no
+// variable points it at another file, folder or root.
+bool SystemFontConfiguration() {
+  for (const char* variable : {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && value[0] != '\0') {
+      return false;
+    }
+  }
+  return true;
+}
+
 void InitialiseFonts() {
   if (fonts.initialised) {
     return;
   }
   fonts.initialised = true;
-  FcConfig* config = FcInitLoadConfigAndFonts();
+  if (SystemFontConfiguration() && access(DEBIAN_REGULAR_FILE, R_OK) == 0 &&
+      access(DEBIAN_BOLD_FILE, R_OK) == 0) {
+    fonts.regularPath = DEBIAN_REGULAR_FILE;
+    fonts.boldPath = DEBIAN_BOLD_FILE;
+  }
+  FcConfig* config = fonts.regularPath.empty() ? FcInitLoadConfigAndFonts() : nullptr;
   if (config != nullptr) {
     fonts.regularPath = FindFace(config, false);
     fonts.boldPath = FindFace(config, true);
@@ -243,6 +271,14 @@ bool LoadFace(GdiFontInstance* font) {
 bool GdiFontsFound() {
   InitialiseFonts();
   return fonts.available;
+}
+
+const char* GdiFontFile(bool bold) {
+  InitialiseFonts();
+  if (!fonts.available) {
+    return "";
+  }
+  return bold ? fonts.boldPath.c_str() : fonts.regularPath.c_str();
 }
 
 GdiFontInstance* GdiFontFor(const GdiFontRequest& request) {

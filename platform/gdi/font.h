@@ -58,6 +58,9 @@ struct GdiFontInstance {
 // True when a face was found for text; false when text will not be drawn.
 bool GdiFontsFound();
 
+// The file of the regular or bold face in use; "" when text will not be drawn.
+const char* GdiFontFile(bool bold);
+
 // The sized font for a request. Never null: without a face it carries estimated
 // metrics and empty glyphs. Valid until the next call.
 GdiFontInstance* GdiFontFor(const GdiFontRequest& request);

@@ -6,6 +6,7 @@
 // pixels through the span helpers here. Single-threaded, like the program.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "api/gdi.h"
@@ -119,6 +120,15 @@ RECT GdiToDevice(const GdiDc* dc, int left, int top, int right, int bottom);
 // Resolves FillRect's brush argument: a brush handle or a system colour
 // index + 1. False for anything else.
 bool GdiResolveBrush(HBRUSH hbr, GdiBrush* out);
+
+// The fast paths (whole-block and memset fills, unclipped line shapes, the
+// straight cosmetic lines, the hatch rows) are on unless a test turns them
+// off to compare them with the general paths, which must give the same
+// pixels.
+extern bool gdiFastPaths;
+
+// Sets n pixels from p on to pixel, at the speed of memory for long runs.
+void GdiFillPixels(uint32_t* p, size_t n, uint32_t pixel);
 
 // Raster helpers. Rectangles are in device coordinates and get clipped here.
 void GdiFillDeviceRect(GdiDc* dc, const RECT& deviceRect, const GdiBrush& brush);

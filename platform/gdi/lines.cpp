@@ -197,18 +197,34 @@ void CosmeticLine(GdiDc* dc, int x0, int y0, int x1, int y1, const GdiPen& pen) 
   uint32_t bk = GdiPixelFromColour(dc->state.bkColour);
   uint32_t* pixels = dc->pixels;
   ptrdiff_t stride = dc->stride;
-  if (!w.xMajor && w.amin == 0) {
-    // Vertical lines (the chart's whole grid) take a plain strided loop: at
-    // 1920x1080 it paints the grid in a third of the time the general walk
-    // takes.
-    ptrdiff_t step = w.majorStep * stride;
-    uint32_t* p = pixels + (w.majorBase + w.majorStep * lo) * stride + w.minorBase;
+  if (w.amin == 0 && gdiFastPaths) {
+    // Straight lines (the chart's grid and axis) step through memory with a
+    // fixed stride, a solid horizontal one as one run.
+    ptrdiff_t step = w.xMajor ? w.majorStep : w.majorStep * stride;
+    int64_t first = w.majorBase + w.majorStep * lo;
+    uint32_t* p =
+        w.xMajor ? pixels + w.minorBase * stride + first : pixels + first * stride + w.minorBase;
+    if (pattern == SOLID_PATTERN && w.xMajor) {
+      GdiFillPixels(w.majorStep > 0 ? p : p - (hi - lo), static_cast<size_t>(hi - lo + 1),
+                    pen.pixel);
+      return;
+    }
     int phase = static_cast<int>(lo % PATTERN_LENGTH);
+    if (fillGaps || pattern == SOLID_PATTERN) {
+      // Every pixel is written: its colour comes from a table, no branch.
+      uint32_t colours[PATTERN_LENGTH];
+      for (int k = 0; k < PATTERN_LENGTH; ++k) {
+        colours[k] = pattern & (1u << k) ? pen.pixel : bk;
+      }
+      for (int64_t i = lo; i <= hi; ++i, p += step) {
+        *p = colours[phase];
+        phase = phase == PATTERN_LENGTH - 1 ? 0 : phase + 1;
+      }
+      return;
+    }
     for (int64_t i = lo; i <= hi; ++i, p += step) {
       if (pattern & (1u << phase)) {
         *p = pen.pixel;
-      } else if (fillGaps) {
-        *p = bk;
       }
       phase = phase == PATTERN_LENGTH - 1 ? 0 : phase + 1;
     }
@@ -544,6 +560,8 @@ struct WideShape {
   int top;    // first row, relative to the start point
   int rows;
   bool single;  // one span per row; otherwise drawn without the shape
+  int left;     // the columns of all spans, relative to the start point
+  int right;
   int16_t first[SHAPE_MAX_ROWS];
   int16_t last[SHAPE_MAX_ROWS];
 };
@@ -561,6 +579,8 @@ const WideShape& ShapeFor(int dx, int dy, int width) {
   shape.top = INT32_MAX;
   shape.rows = 0;
   shape.single = true;
+  shape.left = INT32_MAX;
+  shape.right = INT32_MIN;
   int64_t lastRow = INT64_MIN;
   WideSpans(0, 0, dx, dy, width, INT64_MIN / 4, INT64_MAX / 4,
             [&](int64_t y, int64_t first, int64_t last) {
@@ -575,6 +595,8 @@ const WideShape& ShapeFor(int dx, int dy, int width) {
                 shape.first[gap - shape.top] = 1;  // an empty row
                 shape.last[gap - shape.top] = 0;
               }
+              shape.left = std::min(shape.left, static_cast<int>(first));
+              shape.right = std::max(shape.right, static_cast<int>(last));
               shape.first[y - shape.top] = static_cast<int16_t>(first);
               shape.last[y - shape.top] = static_cast<int16_t>(last);
               shape.rows = static_cast<int>(y - shape.top) + 1;
@@ -598,8 +620,20 @@ void WideLine(GdiDc* dc, int x0, int y0, int x1, int y1, const GdiPen& pen) {
   int64_t dx = int64_t{x1} - x0;
   int64_t dy = int64_t{y1} - y0;
   if (std::llabs(dx) <= SHAPE_MAX_RUN && std::llabs(dy) <= SHAPE_MAX_RUN &&
-      pen.width <= SHAPE_MAX_WIDTH) {
+      pen.width <= SHAPE_MAX_WIDTH && gdiFastPaths) {
     const WideShape& shape = ShapeFor(static_cast<int>(dx), static_cast<int>(dy), pen.width);
+    if (shape.single && x0 + shape.left >= c.left && x0 + shape.right < c.right &&
+        y0 + shape.top >= c.top && y0 + shape.top + shape.rows <= c.bottom) {
+      // Wholly inside the clip, as nearly every segment of a curve is: each
+      // row's span is written as it is.
+      uint32_t* row = dc->pixels + static_cast<ptrdiff_t>(y0 + shape.top) * dc->stride + x0;
+      for (int i = 0; i < shape.rows; ++i, row += dc->stride) {
+        for (int x = shape.first[i]; x <= shape.last[i]; ++x) {
+          row[x] = pen.pixel;
+        }
+      }
+      return;
+    }
     if (shape.single) {
       int64_t top = std::max<int64_t>(int64_t{y0} + shape.top, c.top);
       int64_t bottom = std::min<int64_t>(int64_t{y0} + shape.top + shape.rows, c.bottom);

@@ -7,8 +7,42 @@
 // filled as spans (std::fill_n), never pixel by pixel through a generic call.
 // Depends on gdi_internal.h.
 #include <algorithm>
+#include <cstring>
+#include <cwchar>
 
 #include "gdi_internal.h"
+
+bool gdiFastPaths = true;
+
+// wmemset writes 32-bit units here, and the C library's is as fast as its
+// memset.
+static_assert(sizeof(wchar_t) == sizeof(uint32_t), "wchar_t is a 32-bit unit");
+
+#if defined(__x86_64__)
+constexpr bool STRING_STORE_AVAILABLE = true;
+#else
+constexpr bool STRING_STORE_AVAILABLE = false;
+#endif
+
+void GdiFillPixels(uint32_t* p, size_t n, uint32_t pixel) {
+  // Below this many pixels a plain loop beats a library call.
+  constexpr size_t LIBRARY_RUN = 32;
+  // From this many pixels on (a background), the processor's string store is
+  // used: like memset's, it writes whole cache lines without reading them
+  // first, where vector stores of a 32-bit pattern read every line.
+  constexpr size_t STRING_STORE_RUN = 4096;
+  if (n < LIBRARY_RUN || !gdiFastPaths) {
+    std::fill_n(p, n, pixel);
+  } else if ((pixel & 0xffu) * 0x01010101u == pixel) {
+    std::memset(p, static_cast<int>(pixel & 0xffu), n * sizeof(uint32_t));
+  } else if (n >= STRING_STORE_RUN && STRING_STORE_AVAILABLE) {
+#if defined(__x86_64__)
+    __asm__ volatile("rep stosl" : "+D"(p), "+c"(n) : "a"(pixel) : "memory");
+#endif
+  } else {
+    std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(pixel), n);
+  }
+}
 
 namespace {
 
@@ -63,9 +97,30 @@ void HatchRect(GdiDc* dc, const RECT& r, const GdiBrush& brush) {
   bool opaque = dc->state.bkMode == OPAQUE;
   uint32_t bk = GdiPixelFromColour(dc->state.bkColour);
   int width = r.right - r.left;
+  unsigned masks[GDI_HATCH_PERIOD];
+  for (int v = 0; v < GDI_HATCH_PERIOD; ++v) {
+    masks[v] = HatchRowMask(brush.hatch, v);
+  }
+  int u0 = Mod8(int64_t{r.left} - dc->originX);
+  if (opaque && gdiFastPaths) {
+    // Every pixel is written: each row is its pattern row repeated, one
+    // store per pixel.
+    for (int y = r.top; y < r.bottom; ++y) {
+      unsigned mask = masks[Mod8(int64_t{y} - dc->originY)];
+      uint32_t pattern[GDI_HATCH_PERIOD];
+      for (int k = 0; k < GDI_HATCH_PERIOD; ++k) {
+        pattern[k] = mask & (1u << ((u0 + k) % GDI_HATCH_PERIOD)) ? brush.pixel : bk;
+      }
+      uint32_t* row = Row(dc, y) + r.left;
+      for (int x = 0; x < width; ++x) {
+        row[x] = pattern[x % GDI_HATCH_PERIOD];
+      }
+    }
+    return;
+  }
   for (int y = r.top; y < r.bottom; ++y) {
     uint32_t* row = Row(dc, y);
-    unsigned mask = HatchRowMask(brush.hatch, Mod8(int64_t{y} - dc->originY));
+    unsigned mask = masks[Mod8(int64_t{y} - dc->originY)];
     if (mask == 0xffu) {
       std::fill_n(row + r.left, width, brush.pixel);
       continue;
@@ -73,7 +128,6 @@ void HatchRect(GdiDc* dc, const RECT& r, const GdiBrush& brush) {
     if (opaque) {
       std::fill_n(row + r.left, width, bk);
     }
-    int u0 = Mod8(int64_t{r.left} - dc->originX);
     for (int u = 0; u < GDI_HATCH_PERIOD; ++u) {
       if ((mask & (1u << u)) == 0) {
         continue;
@@ -94,9 +148,14 @@ void GdiSolidDeviceRect(GdiDc* dc, const RECT& deviceRect, uint32_t pixel) {
   if (GdiRectEmpty(r)) {
     return;
   }
-  int width = r.right - r.left;
+  size_t width = static_cast<size_t>(r.right - r.left);
+  if (width == static_cast<size_t>(dc->stride) && gdiFastPaths) {
+    // Whole rows of a surface without padding: one run.
+    GdiFillPixels(Row(dc, r.top), width * static_cast<size_t>(r.bottom - r.top), pixel);
+    return;
+  }
   for (int y = r.top; y < r.bottom; ++y) {
-    std::fill_n(Row(dc, y) + r.left, width, pixel);
+    GdiFillPixels(Row(dc, y) + r.left, width, pixel);
   }
 }
 
