@@ -9,7 +9,7 @@ packages=(
   libfreetype-dev libfontconfig-dev libpng-dev fonts-dejavu-core
   libsdl2-dev libx11-dev
   xvfb xdotool imagemagick x11-utils xclip openbox fonts-urw-base35
-  sway wtype grim weston libdecor-0-plugin-1-cairo
+  sway wtype grim weston libdecor-0-plugin-1-cairo libegl-mesa0 libgl1-mesa-dri
   dpkg-dev file desktop-file-utils appstream man-db groff-base
 )
 if [[ "${1:-}" == "--windows" ]]; then
