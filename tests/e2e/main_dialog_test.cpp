@@ -228,6 +228,8 @@ TEST_F(MainDialogTest, TickRepaintPresentsOnlyTheChartAndTheFrameEqualsAFullRepa
     expectFullRepaintGivesTheSameFrame();
     // A new birth date changes the chart at the next tick.
     TypeBirthDate("10", "2", size[0] == 657 ? "2024" : "2023");
+    // Typing repaints the fields and their carets, each sent alone.
+    expectFullRepaintGivesTheSameFrame();
     const int presents = HeadlessPresentCount(id);
     HeadlessAdvance(TICK_INTERVAL_MS);
     EXPECT_GT(HeadlessPresentCount(id), presents);
