@@ -71,9 +71,12 @@ struct Host {
   // The smallest client size the user may drag the window to.
   void (*setMinimumClientSize)(HostWindow* window, int width, int height);
   // Shows the window (first call) with these pixels, one uint32_t per pixel
-  // as 0x00RRGGBB. The host copies what it needs before returning.
+  // as 0x00RRGGBB. The host copies what it needs before returning. changed is
+  // the part of the picture that may differ from the last one presented, in
+  // picture pixels, or nullptr for all of it; the host may send more, and
+  // sends all of it when the size differs from the last present.
   void (*present)(HostWindow* window, const uint32_t* pixels, int width, int height,
-                  int stridePixels);
+                  int stridePixels, const RECT* changed);
   // Waits for the next input event until the host clock reaches deadlineMs
   // (UINT64_MAX: no deadline). Returns false when the deadline came first.
   // Never spins: an idle host blocks.

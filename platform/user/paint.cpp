@@ -10,6 +10,9 @@
 // cannot clip out its children, so invalidating a window also invalidates
 // whatever of its descendants lies beneath (WS_CLIPCHILDREN or not), and a
 // window's invalid area is the bounding rectangle of what was invalidated.
+// A present hands the host only the bounding rectangle of what the DCs given
+// back since the last one could have drawn (each DC's clip), unless the host
+// must get the whole picture: first show, resize, lost pixels.
 // Depends on window_private.h, gdi/rect.h and gdi/surface.h.
 #include <algorithm>
 #include <cstring>
@@ -92,7 +95,7 @@ void ApplySurfaceSize(Window* w) {
   s->width = width;
   s->height = height;
   MakeSurfaceDcs(s);
-  s->dirty = true;
+  s->presentAll = true;
 }
 
 HDC AcquireDc(Window* top, POINT origin, const RECT& clip) {
@@ -111,6 +114,7 @@ HDC AcquireDc(Window* top, POINT origin, const RECT& clip) {
       // The clip must stay inside the buffer even while a resize waits.
       RECT inside = GdiIntersect(clip, RECT{0, 0, s->width, s->height});
       SetSurfaceClip(s->dcs[i], &inside);
+      s->lentClip[i] = inside;
       return s->dcs[i];
     }
   }
@@ -134,7 +138,7 @@ bool ReleaseAnyDc(HDC dc) {
         // them next, and GDI refuses to delete what a DC still holds.
         ResetSurfaceState(dc);
         s->busy[i] = false;
-        s->dirty = true;
+        s->changed = Union(s->changed, s->lentClip[i]);
         if (s->resizePending && !AnyBusy(s)) {
           ApplySurfaceSize(top);
         }
@@ -316,15 +320,22 @@ void PresentDirtyWindows() {
   const Host* host = TheHost();
   for (Window* top : TopLevelWindows()) {
     WindowSurface* s = top->surface;
-    if (s == nullptr || !s->dirty || (top->style & WS_VISIBLE) == 0 || top->destroying ||
+    if (s == nullptr || (top->style & WS_VISIBLE) == 0 || top->destroying ||
         top->hostWindow == nullptr) {
       continue;
     }
     if (s->resizePending && !AnyBusy(s)) {
       ApplySurfaceSize(top);
     }
-    host->present(top->hostWindow, s->pixels.data(), s->width, s->height, s->width);
-    s->dirty = false;
+    RECT changed = GdiIntersect(s->changed, RECT{0, 0, s->width, s->height});
+    if (!s->presentAll && GdiRectEmpty(changed)) {
+      continue;
+    }
+    bool all = s->presentAll || !top->shownOnHost;
+    host->present(top->hostWindow, s->pixels.data(), s->width, s->height, s->width,
+                  all ? nullptr : &changed);
+    s->changed = RECT{0, 0, 0, 0};
+    s->presentAll = false;
     top->shownOnHost = true;
   }
 }
@@ -332,7 +343,7 @@ void PresentDirtyWindows() {
 void MarkSurfaceDirty(Window* w) {
   Window* top = TopLevelOf(w);
   if (top->surface != nullptr) {
-    top->surface->dirty = true;
+    top->surface->presentAll = true;
   }
 }
 

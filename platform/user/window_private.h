@@ -37,8 +37,10 @@ struct WindowSurface {
   int height;
   HDC dcs[DC_CACHE_SIZE];
   bool busy[DC_CACHE_SIZE];
-  bool dirty;          // drawn into since the last present
-  bool resizePending;  // the client size changed while a DC was out
+  RECT lentClip[DC_CACHE_SIZE];  // where each DC out may draw, in buffer pixels
+  RECT changed;                  // drawn into since the last present; empty when nothing
+  bool presentAll;               // the host must get the whole picture next time
+  bool resizePending;            // the client size changed while a DC was out
 };
 
 struct Window {
@@ -122,7 +124,8 @@ void InvalidateParentArea(Window* parent, const RECT& rectInParent);
 Window* NextWindowToPaint(HWND filter);
 bool AnyPaintPending();
 void PresentDirtyWindows();
-// Presents a window's pixels again, even unchanged (the host lost them).
+// Presents all of a window's pixels next time, even unchanged (the host lost
+// them, or the window was shown or resized).
 void MarkSurfaceDirty(Window* w);
 void PaintFrame(Window* w);
 void ResetPaintState();

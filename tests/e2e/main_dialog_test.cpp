@@ -2,6 +2,7 @@
 // dialog and its controls, the model's tick and the chart, through the keys,
 // clicks, resizes and clock a user and the desktop would give it.
 #include <string>
+#include <vector>
 
 #include "app_test_support.h"
 #include "chart_control.h"
@@ -187,6 +188,59 @@ TEST_F(MainDialogTest, ResizeMovesOnlyTheChartAndTheMinimumSizeHolds) {
   ASSERT_TRUE(HeadlessFindWindow(MAIN_TITLE, &info));
   EXPECT_EQ(info.minWidth, MIN_WINDOW_WIDTH - NONCLIENT_WIDTH);
   EXPECT_EQ(info.minHeight, MIN_WINDOW_HEIGHT - NONCLIENT_HEIGHT);
+}
+
+// A tick that changes the chart sends the host only the chart's client area;
+// a resize sends the whole window. Either way the host's frame is the frame a
+// full repaint gives.
+TEST_F(MainDialogTest, TickRepaintPresentsOnlyTheChartAndTheFrameEqualsAFullRepaint) {
+  StartProgram();
+  const int id = DialogId();
+  const HWND dialog = Dialog();
+  const HWND chart = Item(IDC_CHART);
+  auto chartClient = [&] {
+    return OnProgram([dialog, chart] {
+      RECT r = {0, 0, 0, 0};
+      GetClientRect(chart, &r);
+      POINT origin = {0, 0};
+      ClientToScreen(chart, &origin);
+      ScreenToClient(dialog, &origin);
+      return RECT{origin.x, origin.y, origin.x + r.right, origin.y + r.bottom};
+    });
+  };
+  auto expectFullRepaintGivesTheSameFrame = [&] {
+    std::vector<uint32_t> shown;
+    ASSERT_TRUE(HeadlessPixels(id, &shown, nullptr, nullptr));
+    HeadlessRun([dialog] { InvalidateRect(dialog, nullptr, TRUE); });
+    std::vector<uint32_t> repainted;
+    ASSERT_TRUE(HeadlessPixels(id, &repainted, nullptr, nullptr));
+    EXPECT_TRUE(shown == repainted);
+  };
+  const int sizes[][2] = {{657, 335}, {1920, 1080}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size[0]) + " x " + std::to_string(size[1]));
+    ASSERT_TRUE(HeadlessResize(id, size[0], size[1]));
+    RECT all = HeadlessLastPresentedRect(id);
+    EXPECT_EQ(all.left, 0);
+    EXPECT_EQ(all.top, 0);
+    EXPECT_EQ(all.right, size[0]);
+    EXPECT_EQ(all.bottom, size[1]);
+    expectFullRepaintGivesTheSameFrame();
+    // A new birth date changes the chart at the next tick.
+    TypeBirthDate("10", "2", size[0] == 657 ? "2024" : "2023");
+    // Typing repaints the fields and their carets, each sent alone.
+    expectFullRepaintGivesTheSameFrame();
+    const int presents = HeadlessPresentCount(id);
+    HeadlessAdvance(TICK_INTERVAL_MS);
+    EXPECT_GT(HeadlessPresentCount(id), presents);
+    RECT sent = HeadlessLastPresentedRect(id);
+    RECT expected = chartClient();
+    EXPECT_EQ(sent.left, expected.left);
+    EXPECT_EQ(sent.top, expected.top);
+    EXPECT_EQ(sent.right, expected.right);
+    EXPECT_EQ(sent.bottom, expected.bottom);
+    expectFullRepaintGivesTheSameFrame();
+  }
 }
 
 // A minimised window reports a client area smaller than the chart's margins;

@@ -113,7 +113,7 @@ class SdlHostTest : public ::testing::Test {
         host->activateWindow(window);
       }
       std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, colour);
-      host->present(window, pixels.data(), width, height, width);
+      host->present(window, pixels.data(), width, height, width, nullptr);
     }
     return window;
   }
@@ -184,7 +184,7 @@ TEST_F(SdlHostTest, WindowCarriesTitleSizeAndPixelsCentred) {
       pixels[y * STRIDE + x] = x < 120 ? RED : BLUE;
     }
   }
-  host->present(window, pixels.data(), 240, 130, STRIDE);
+  host->present(window, pixels.data(), 240, 130, STRIDE, nullptr);
   const Window xwindow = XWindowOf(window);
   ASSERT_NE(xwindow, 0u);
 
@@ -234,7 +234,7 @@ TEST_F(SdlHostTest, SmallerPictureLeavesDialogFaceNotGarbage) {
   HostWindow* window = host->createWindow("gap", 200, 120, true, nullptr);
   ASSERT_NE(window, nullptr);
   std::vector<uint32_t> pixels(100 * 60, RED);
-  host->present(window, pixels.data(), 100, 60, 100);
+  host->present(window, pixels.data(), 100, 60, 100, nullptr);
   const Window xwindow = XWindowOf(window);
   EXPECT_EQ(PixelAt(xwindow, 99, 59), RED);
   EXPECT_EQ(PixelAt(xwindow, 150, 10), FACE);
@@ -275,7 +275,7 @@ TEST_F(SdlHostTest, ResizeReportsTheNewClientSizeAndAsksForPixels) {
   ASSERT_TRUE(WaitForKind(HOST_EVENT_EXPOSE, &event));
   EXPECT_EQ(event.window, window);
   std::vector<uint32_t> pixels(300 * 210, BLUE);
-  host->present(window, pixels.data(), 300, 210, 300);
+  host->present(window, pixels.data(), 300, 210, 300, nullptr);
   EXPECT_EQ(PixelAt(XWindowOf(window), 299, 209), BLUE);
 }
 
@@ -884,7 +884,7 @@ TEST_F(ScaledSdlHostTest, DoubleSizeWithSharpPixelsAndInputMappedBack) {
   HostWindow* window = host->createWindow("scaled", 100, 60, true, nullptr);
   ASSERT_NE(window, nullptr);
   const std::vector<uint32_t> pixels = HalvesPicture(100, 60);
-  host->present(window, pixels.data(), 100, 60, 100);
+  host->present(window, pixels.data(), 100, 60, 100, nullptr);
   const Window xwindow = XWindowOf(window);
   EXPECT_EQ(Attributes(window).width, 200);
   EXPECT_EQ(Attributes(window).height, 120);
@@ -924,7 +924,7 @@ TEST_F(ScaledSdlHostTest, DoubleSizeWithSharpPixelsAndInputMappedBack) {
   EXPECT_EQ(event.x, 151);
   EXPECT_EQ(event.y, 106);
   const std::vector<uint32_t> larger = HalvesPicture(151, 106);
-  host->present(window, larger.data(), 151, 106, 151);
+  host->present(window, larger.data(), 151, 106, 151, nullptr);
   EXPECT_EQ(PixelAt(xwindow, 300, 210), BLUE);
   EXPECT_EQ(PixelAt(xwindow, 149, 210), RED);
 }
@@ -935,7 +935,7 @@ TEST_F(ScaledSdlHostTest, FractionalFactorFiltersAndTheVariableOverrides) {
   HostWindow* window = host->createWindow("one and a half", 100, 60, true, nullptr);
   ASSERT_NE(window, nullptr);
   const std::vector<uint32_t> pixels = HalvesPicture(100, 60);
-  host->present(window, pixels.data(), 100, 60, 100);
+  host->present(window, pixels.data(), 100, 60, 100, nullptr);
   EXPECT_EQ(Attributes(window).width, 150);
   EXPECT_EQ(Attributes(window).height, 90);
   const Window xwindow = XWindowOf(window);

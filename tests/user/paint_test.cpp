@@ -42,6 +42,25 @@ TEST_F(PaintTest, InvalidationsMergeIntoOnePaintOfTheirUnion) {
   EXPECT_EQ(Pump(), 0);  // nothing left to paint
 }
 
+// The host gets the bounding rectangle of what every DC given back since the
+// last present could draw, not just the last DC's.
+TEST_F(PaintTest, APresentSendsWhatEveryDcDrewSinceTheLastOne) {
+  HWND left = CreateRecorder(top, WS_CHILD | WS_VISIBLE, 10, 10, 20, 20);
+  HWND right = CreateRecorder(top, WS_CHILD | WS_VISIBLE, 150, 60, 30, 30);
+  Pump();
+  HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  for (HWND w : {left, right}) {
+    HDC dc = GetDC(w);
+    RECT r{0, 0, 5, 5};
+    FillRect(dc, &r, black);
+    ReleaseDC(w, dc);
+  }
+  Pump();
+  EXPECT_TRUE(SameRect(HeadlessLastPresentedRect(TopId()), RECT{10, 10, 180, 90}));
+  EXPECT_EQ(HeadlessPixel(TopId(), 10, 10), 0u);
+  EXPECT_EQ(HeadlessPixel(TopId(), 150, 60), 0u);
+}
+
 TEST_F(PaintTest, ParentsPaintBeforeTheirChildrenInCreationOrder) {
   HWND a = CreateRecorder(top, WS_CHILD | WS_VISIBLE, 10, 10, 30, 30);
   HWND b = CreateRecorder(top, WS_CHILD | WS_VISIBLE, 20, 20, 30, 30);

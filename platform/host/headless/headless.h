@@ -126,6 +126,9 @@ bool HeadlessPixels(int id, std::vector<uint32_t>* pixels, int* width, int* heig
 uint32_t HeadlessPixel(int id, int x, int y);
 // How many frames the window has presented.
 int HeadlessPresentCount(int id);
+// The part of the frame the window's last present copied (all of it when the
+// layer sent the whole picture); empty for an unknown id.
+RECT HeadlessLastPresentedRect(int id);
 bool HeadlessWritePng(int id, const std::string& path);
 
 // The desktop: the addresses the opener was given, and the clipboard (UTF-8).

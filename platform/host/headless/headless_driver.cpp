@@ -466,6 +466,13 @@ int HeadlessPresentCount(int id) {
   return w != nullptr ? w->presentCount : 0;
 }
 
+RECT HeadlessLastPresentedRect(int id) {
+  Desktop& r = TheDesktop();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  VirtualWindow* w = FindById(r, id);
+  return w != nullptr ? w->lastPresented : RECT{0, 0, 0, 0};
+}
+
 bool HeadlessWritePng(int id, const std::string& path) {
   Desktop& r = TheDesktop();
   std::lock_guard<std::mutex> lock(r.mutex);

@@ -11,6 +11,7 @@
 // unseen until it is stopped. Every host call takes the mutex; nothing here
 // calls into the layer. The virtual clock's calendar arithmetic is here too.
 // Depends on headless_internal.h and the C++ threads.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -181,7 +182,7 @@ void HostSetMinimumClientSize(HostWindow* window, int width, int height) {
 }
 
 void HostPresent(HostWindow* window, const uint32_t* pixels, int width, int height,
-                 int stridePixels) {
+                 int stridePixels, const RECT* changed) {
   Desktop& r = TheDesktop();
   std::lock_guard<std::mutex> lock(r.mutex);
   VirtualWindow* w = FromHost(r, window);
@@ -189,12 +190,23 @@ void HostPresent(HostWindow* window, const uint32_t* pixels, int width, int heig
       (pixels == nullptr && width > 0 && height > 0)) {
     return;
   }
-  w->pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-  for (int y = 0; y < height; ++y) {
-    std::memcpy(w->pixels.data() + static_cast<size_t>(y) * width,
-                pixels + static_cast<size_t>(y) * stridePixels,
-                static_cast<size_t>(width) * sizeof(uint32_t));
+  // Only the changed part is copied, as a display host sends only that; the
+  // whole frame when the window is new or its size changed.
+  RECT area{0, 0, width, height};
+  if (changed != nullptr && w->shown && w->width == width && w->height == height) {
+    area = RECT{std::max<LONG>(changed->left, 0), std::max<LONG>(changed->top, 0),
+                std::min<LONG>(changed->right, width), std::min<LONG>(changed->bottom, height)};
+    if (area.right < area.left || area.bottom < area.top) {
+      area = RECT{0, 0, 0, 0};
+    }
   }
+  w->pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+  for (int y = area.top; y < area.bottom; ++y) {
+    std::memcpy(w->pixels.data() + static_cast<size_t>(y) * width + area.left,
+                pixels + static_cast<size_t>(y) * stridePixels + area.left,
+                static_cast<size_t>(area.right - area.left) * sizeof(uint32_t));
+  }
+  w->lastPresented = area;
   w->width = width;
   w->height = height;
   ++w->presentCount;

@@ -36,6 +36,7 @@ struct VirtualWindow {
   int y;
   bool shown;
   int presentCount;
+  RECT lastPresented;  // the part of the frame the last present copied
   std::vector<uint32_t> pixels;
 };
 

@@ -18,6 +18,7 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -464,7 +465,69 @@ void ScaleIntoSurface(HostWindow* window, SDL_Surface* surface, const uint32_t* 
   FillGap(surface, coveredWidth, coveredHeight);
 }
 
-void Present(HostWindow* window, const uint32_t* pixels, int width, int height, int stridePixels) {
+// The device pixels a changed part of the picture reaches: scaled and
+// rounded outward, and on a scaled desktop widened by the reach of the
+// fractional filter, which blends each device pixel with its neighbours.
+SDL_Rect DeviceRect(const RECT& changed, double scale, int surfaceWidth, int surfaceHeight) {
+  int left = changed.left;
+  int top = changed.top;
+  int right = changed.right;
+  int bottom = changed.bottom;
+  if (scale != 1) {
+    const int reach = static_cast<int>(std::ceil(scale)) + 1;
+    left = static_cast<int>(std::floor(left * scale)) - reach;
+    top = static_cast<int>(std::floor(top * scale)) - reach;
+    right = static_cast<int>(std::ceil(right * scale)) + reach;
+    bottom = static_cast<int>(std::ceil(bottom * scale)) + reach;
+  }
+  left = std::clamp(left, 0, surfaceWidth);
+  top = std::clamp(top, 0, surfaceHeight);
+  right = std::clamp(right, left, surfaceWidth);
+  bottom = std::clamp(bottom, top, surfaceHeight);
+  return SDL_Rect{left, top, right - left, bottom - top};
+}
+
+// Copies one rectangle of the picture into the same place of the surface.
+void CopyPart(SDL_Surface* surface, const uint32_t* pixels, int stridePixels, const SDL_Rect& r) {
+  if (r.w <= 0 || r.h <= 0) {
+    return;
+  }
+  const int bytesPerPixel = surface->format->BytesPerPixel;
+  SDL_ConvertPixels(
+      r.w, r.h, SDL_PIXELFORMAT_RGB888, pixels + static_cast<size_t>(r.y) * stridePixels + r.x,
+      stridePixels * static_cast<int>(sizeof(uint32_t)), surface->format->format,
+      static_cast<Uint8*>(surface->pixels) + static_cast<size_t>(r.y) * surface->pitch +
+          static_cast<size_t>(r.x) * bytesPerPixel,
+      surface->pitch);
+}
+
+void ShowFirstTime(HostWindow* window) {
+  window->shown = true;
+  if (window->activateOnShow && sdlHost.x11) {
+    // Window managers give a new window the keyboard by its user time.
+    SetX11UserTime(window->window, HotKeysLastPressTime());
+  }
+  SDL_ShowWindow(window->window);
+  if ((SDL_GetWindowFlags(window->window) & SDL_WINDOW_SHOWN) == 0) {
+    FailUnseen("SDL did not show the window");
+  }
+  if (window->owner && !sdlHost.x11) {
+    // On Wayland the parent is a property of the shell's toplevel, which
+    // SDL makes only when the window is shown: the request made at
+    // creation went nowhere.
+    SDL_SetWindowModalFor(window->window, window->owner->window);
+  }
+  if (window->activateOnShow) {
+    window->activateOnShow = false;
+    Activate(window);
+  }
+}
+
+// A changed part goes alone to the server (SDL_UpdateWindowSurfaceRects:
+// MIT-SHM on X11 where the server offers it) when the surface and the picture
+// are those of the last present; otherwise the whole picture goes.
+void Present(HostWindow* window, const uint32_t* pixels, int width, int height, int stridePixels,
+             const RECT* changed) {
   if (!window || !pixels || width < 0 || height < 0 || stridePixels < width) {
     return;
   }
@@ -472,35 +535,33 @@ void Present(HostWindow* window, const uint32_t* pixels, int width, int height, 
   if (!surface) {
     FailUnseen("SDL gives the window no pixels");
   }
-  if (sdlHost.scale == 1) {
-    CopyPixels(surface, pixels, width, height, stridePixels);
-  } else {
-    ScaleIntoSurface(window, surface, pixels, width, height, stridePixels);
+  const bool part = changed && window->shown && surface == window->presentedSurface &&
+                    surface->w == window->presentedWidth && surface->h == window->presentedHeight &&
+                    width == window->pictureWidth && height == window->pictureHeight;
+  SDL_Rect area = {0, 0, surface->w, surface->h};
+  if (part) {
+    area = DeviceRect(*changed, sdlHost.scale, surface->w, surface->h);
+    if (area.w <= 0 || area.h <= 0) {
+      return;
+    }
   }
+  if (sdlHost.scale != 1) {
+    // The filter works on the whole picture; only the sending is narrowed.
+    ScaleIntoSurface(window, surface, pixels, width, height, stridePixels);
+  } else if (part) {
+    CopyPart(surface, pixels, stridePixels, area);
+  } else {
+    CopyPixels(surface, pixels, width, height, stridePixels);
+  }
+  window->presentedSurface = surface;
   window->presentedWidth = surface->w;
   window->presentedHeight = surface->h;
+  window->pictureWidth = width;
+  window->pictureHeight = height;
   if (!window->shown) {
-    window->shown = true;
-    if (window->activateOnShow && sdlHost.x11) {
-      // Window managers give a new window the keyboard by its user time.
-      SetX11UserTime(window->window, HotKeysLastPressTime());
-    }
-    SDL_ShowWindow(window->window);
-    if ((SDL_GetWindowFlags(window->window) & SDL_WINDOW_SHOWN) == 0) {
-      FailUnseen("SDL did not show the window");
-    }
-    if (window->owner && !sdlHost.x11) {
-      // On Wayland the parent is a property of the shell's toplevel, which
-      // SDL makes only when the window is shown: the request made at
-      // creation went nowhere.
-      SDL_SetWindowModalFor(window->window, window->owner->window);
-    }
-    if (window->activateOnShow) {
-      window->activateOnShow = false;
-      Activate(window);
-    }
+    ShowFirstTime(window);
   }
-  if (SDL_UpdateWindowSurface(window->window) != 0) {
+  if (SDL_UpdateWindowSurfaceRects(window->window, &area, 1) != 0) {
     FailUnseen("SDL cannot put the pixels into the window");
   }
 }

@@ -22,6 +22,11 @@ struct HostWindow {
   // server loses the window's contents they are shown again from there.
   int presentedWidth;
   int presentedHeight;
+  // The surface and the picture size of the last present: a present of a
+  // changed part needs both unchanged, else everything goes again.
+  SDL_Surface* presentedSurface;
+  int pictureWidth;
+  int pictureHeight;
   // The layer activated the window before it was shown: it takes the
   // keyboard when it appears.
   bool activateOnShow;
