@@ -9,6 +9,10 @@
 #   e2e_start_openbox       openbox on that display, once it manages windows
 #   window_named TITLE      the first X window with exactly this title
 #   process_ended PID       the process is gone or a zombie waiting for us
+#   count_colour #RRGGBB F  pixels of exactly that colour in image F
+#   grid_spacing F          the most common distance between the chart's
+#                           dotted grey grid lines in image F (a crop of
+#                           the chart's rows)
 #   e2e_end                 exits 1 after any failed check, else prints PASS
 # Every process it starts is ended by its id, never by name.
 
@@ -98,6 +102,27 @@ process_ended() {
   local state
   state=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1)
   [[ -z $state || $state == Z ]]
+}
+
+count_colour() {
+  convert "$2" -format %c histogram:info:- | awk -v colour="$1" '
+    toupper($0) ~ colour { sub(":", "", $1); total += $1 } END { print total + 0 }'
+}
+
+# A column is a grid line when a quarter of its pixels are the grid grey.
+grid_spacing() {
+  convert "$1" txt:- | awk -v height="$(identify -format %h "$1")" '
+    /#B8B8B8/ { split($1, xy, /[,:]/); grey[xy[1]]++ }
+    END {
+      last = -1
+      for (x = 0; x < 4096; x++) {
+        if (grey[x] * 4 < height) continue
+        if (last >= 0) gaps[x - last]++
+        last = x
+      }
+      for (g in gaps) if (gaps[g] > best) { best = gaps[g]; spacing = g }
+      print spacing + 0
+    }'
 }
 
 e2e_end() {

@@ -70,29 +70,6 @@ shot() {
     "$work/$1-chart.png"
 }
 
-# Pixels of one exact colour (#RRGGBB) in an image.
-count_colour() {
-  convert "$2" -format %c histogram:info:- | awk -v colour="$1" '
-    toupper($0) ~ colour { sub(":", "", $1); total += $1 } END { print total + 0 }'
-}
-
-# The most common distance between the dotted grey grid lines: a column is a
-# grid line when a quarter of its pixels are the grid grey.
-grid_spacing() {
-  convert "$1" txt:- | awk -v height="$chart_h" '
-    /#B8B8B8/ { split($1, xy, /[,:]/); grey[xy[1]]++ }
-    END {
-      last = -1
-      for (x = 0; x < 4096; x++) {
-        if (grey[x] * 4 < height) continue
-        if (last >= 0) gaps[x - last]++
-        last = x
-      }
-      for (g in gaps) if (gaps[g] > best) { best = gaps[g]; spacing = g }
-      print spacing + 0
-    }'
-}
-
 # True when the chart in screenshot $1 has at least $2 pixels of each curve
 # colour; with $2 = 0, when it has none of any.
 curves_shown() {

@@ -110,10 +110,6 @@ shot() {
   grim "$work/$1.png" || fatal "screenshot $1 failed"
 }
 # Pixels of one exact colour (#RRGGBB) in an image.
-count_colour() {
-  convert "$2" -format %c histogram:info:- | awk -v colour="$1" '
-    toupper($0) ~ colour { sub(":", "", $1); total += $1 } END { print total + 0 }'
-}
 # The chart is where its dotted grey grid lines are. Crops screenshot $1.
 crop_chart() {
   local box
@@ -121,20 +117,9 @@ crop_chart() {
   convert "$work/$1.png" -crop "$box" +repage "$work/$1-chart.png"
 }
 # The most common distance between the grid lines in the chart of $1.
-grid_spacing() {
+chart_grid_spacing() {
   crop_chart "$1"
-  convert "$work/$1-chart.png" txt:- | awk '
-    /#B8B8B8/ { split($1, xy, /[,:]/); grey[xy[1]]++; if (xy[2] > height) height = xy[2] }
-    END {
-      last = -1
-      for (x = 0; x < 4096; x++) {
-        if (grey[x] * 4 < height) continue
-        if (last >= 0) gaps[x - last]++
-        last = x
-      }
-      for (g in gaps) if (gaps[g] > best) { best = gaps[g]; spacing = g }
-      print spacing + 0
-    }'
+  grid_spacing "$work/$1-chart.png"
 }
 curves_shown() {
   local colour n
@@ -148,7 +133,7 @@ shot_until_spacing() {
   local deadline=$((SECONDS + $3))
   while :; do
     shot "$1"
-    spacing=$(grid_spacing "$1")
+    spacing=$(chart_grid_spacing "$1")
     [[ $spacing -eq $2 ]] && return 0
     ((SECONDS < deadline)) || return 1
     sleep 0.3
@@ -171,7 +156,7 @@ curves_shown curves 50 ||
   fail "after typing $birth_day.$birth_month.$birth_year the chart lacks one of the curve colours"
 
 # --- F3 zooms while the window has the keyboard -----------------------------
-before=$(grid_spacing curves)
+before=$(chart_grid_spacing curves)
 [[ $before -eq 30 ]] || fail "grid spacing at start is $before px, not 30"
 key F3 F3 F3 F3 F3
 shot_until_spacing zoomed 35 10 || fail "grid spacing after F3 five times is $spacing px, not 35"
