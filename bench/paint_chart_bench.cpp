@@ -30,20 +30,33 @@ RhythmState BenchState() {
   return state;
 }
 
-void BM_PaintChart(benchmark::State& bench) {
+// The chart painted as a window's paint is: through a batching DC, flushed
+// at the end, as EndPaint does.
+void PaintChartOn(benchmark::State& bench, bool batched) {
   const int width = static_cast<int>(bench.range(0));
   const int height = static_cast<int>(bench.range(1));
   std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
   HDC surface = CreateSurfaceDC(pixels.data(), width, height, width);
+  SetSurfaceBatching(surface, batched);
   const RhythmState state = BenchState();
   const RECT rc = {0, 0, width, height};
   for (auto _ : bench) {
     PaintChart(surface, rc, state);
+    GdiFlush();
     benchmark::DoNotOptimize(pixels.data());
     benchmark::ClobberMemory();
   }
   DeleteDC(surface);
   bench.SetBytesProcessed(static_cast<int64_t>(bench.iterations()) * width * height * 4);
+}
+
+void BM_PaintChart(benchmark::State& bench) {
+  PaintChartOn(bench, true);
+}
+
+// The same, each call drawn at once.
+void BM_PaintChartAtOnce(benchmark::State& bench) {
+  PaintChartOn(bench, false);
 }
 
 // The 3 x (W - 2) cosines of the curves, as the chart computes them.
@@ -93,5 +106,6 @@ void Sizes(benchmark::internal::Benchmark* b) {
 }  // namespace
 
 BENCHMARK(BM_PaintChart)->Apply(Sizes);
+BENCHMARK(BM_PaintChartAtOnce)->Apply(Sizes);
 BENCHMARK(BM_Floor)->Apply(Sizes);
 BENCHMARK(BM_FillBaseline)->Apply(Sizes);

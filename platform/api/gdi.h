@@ -239,6 +239,10 @@ BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCSTR
 BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl);
 BOOL GetTextMetricsA(HDC hdc, LPTEXTMETRICA lptm);
 
+// Drawing calls may be batched; this draws whatever is pending, as before
+// touching a buffer's pixels directly.
+BOOL GdiFlush(void);
+
 // Clipping and DC state.
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);
 int SaveDC(HDC hdc);

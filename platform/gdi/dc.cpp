@@ -106,6 +106,7 @@ BOOL DeleteDC(HDC hdc) {
   if (dc == nullptr) {
     return FALSE;
   }
+  GdiFlushBatch();
   std::vector<GdiDc*>& live = LiveDcs();
   live.erase(std::find(live.begin(), live.end(), dc));
   delete dc;
@@ -119,6 +120,13 @@ void SetSurfaceOrigin(HDC hdc, int deviceX, int deviceY) {
   }
   dc->originX = std::clamp(deviceX, -GDI_MAX_COORD, GDI_MAX_COORD);
   dc->originY = std::clamp(deviceY, -GDI_MAX_COORD, GDI_MAX_COORD);
+}
+
+void SetSurfaceBatching(HDC hdc, bool batched) {
+  GdiDc* dc = GdiDcFromHandle(hdc);
+  if (dc != nullptr) {
+    dc->batched = batched;
+  }
 }
 
 void SetSurfaceClip(HDC hdc, const RECT* deviceClip) {

@@ -29,6 +29,9 @@ constexpr int GDI_MAX_FONT_HEIGHT = 1024;
 // Hatch brushes repeat every this many pixels in each direction.
 constexpr int GDI_HATCH_PERIOD = 8;
 
+// Styled cosmetic pens repeat every this many pixels along a line.
+constexpr int GDI_STYLE_PERIOD = 24;
+
 enum GdiObjectKind : uint8_t { GDI_KIND_PEN = 1, GDI_KIND_BRUSH = 2, GDI_KIND_FONT = 3 };
 
 enum GdiBrushStyle : uint8_t { GDI_BRUSH_SOLID, GDI_BRUSH_HATCH, GDI_BRUSH_NULL };
@@ -91,6 +94,7 @@ struct GdiDc {
   GdiDcState state;
   GdiDcState saved[GDI_MAX_SAVED_STATES];
   int savedCount;
+  bool batched;  // fills and lines are recorded, drawn at the next flush
 };
 
 // Handle checks: null for a handle that is not live.
@@ -134,3 +138,20 @@ void GdiFillPixels(uint32_t* p, size_t n, uint32_t pixel);
 void GdiFillDeviceRect(GdiDc* dc, const RECT& deviceRect, const GdiBrush& brush);
 void GdiSolidDeviceRect(GdiDc* dc, const RECT& deviceRect, uint32_t pixel);
 void GdiInvertDeviceRect(GdiDc* dc, const RECT& deviceRect);
+
+// FillRect's and Rectangle's fill: recorded on a batching DC, drawn at once
+// on any other.
+void GdiPaintDeviceRect(GdiDc* dc, const RECT& deviceRect, const GdiBrush& brush);
+
+// Draws a line between device points with the pen at once (lines.cpp).
+void GdiDrawDeviceLine(GdiDc* dc, int x0, int y0, int x1, int y1, const GdiPen& pen);
+
+// Batched drawing (batch.cpp). A batching DC records its fills and lines;
+// GdiFlushBatch draws everything recorded, in the order it was recorded, one
+// band of rows at a time, so that each band is filled, ruled and stroked
+// while it is in the cache and goes to memory once. Every primitive that
+// draws at once, or reads pixels, flushes first, so the pixels are always
+// those of drawing in order.
+void GdiRecordFill(GdiDc* dc, const RECT& deviceRect, const GdiBrush& brush);
+void GdiRecordLine(GdiDc* dc, int x0, int y0, int x1, int y1, const GdiPen& pen);
+void GdiFlushBatch();

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "gdi_internal.h"
@@ -23,7 +24,7 @@ namespace {
 // Cosmetic styles in Windows NT's steps of three pixels, as 24-step masks
 // (bit i = step i, set = pen colour): PS_DOT 3 on, 3 off; PS_DASH 18 on, 6
 // off; PS_DASHDOT 9, 6, 3, 6; PS_DASHDOTDOT 9, 3, 3, 3, 3, 3.
-constexpr int PATTERN_LENGTH = 24;
+constexpr int PATTERN_LENGTH = GDI_STYLE_PERIOD;
 constexpr unsigned SOLID_PATTERN = (1u << PATTERN_LENGTH) - 1;
 constexpr unsigned DOT_PATTERN = 0x1c71c7u;
 constexpr unsigned DASH_PATTERN = 0x03ffffu;
@@ -499,11 +500,25 @@ bool CapSpan(const PenCap& cap, int64_t cx, int64_t cy, int64_t y, int64_t* firs
   return true;
 }
 
+// n pixels from p on. The short spans of a wide curve take two overlapping
+// stores of two pixels each rather than a loop.
+inline void WriteSpan(uint32_t* p, int64_t n, uint32_t pixel) {
+  if (n >= 2 && n <= 4 && gdiFastPaths) {
+    uint64_t two = uint64_t{pixel} * 0x100000001u;
+    std::memcpy(p, &two, sizeof two);
+    std::memcpy(p + n - 2, &two, sizeof two);
+    return;
+  }
+  for (int64_t x = 0; x < n; ++x) {
+    p[x] = pixel;
+  }
+}
+
 void FillRowSpan(GdiDc* dc, int64_t y, int64_t first, int64_t last, uint32_t pixel) {
   first = std::max<int64_t>(first, dc->state.clip.left);
   last = std::min<int64_t>(last, dc->state.clip.right - 1);
   if (first <= last) {
-    std::fill_n(dc->pixels + y * dc->stride + first, last - first + 1, pixel);
+    WriteSpan(dc->pixels + y * dc->stride + first, last - first + 1, pixel);
   }
 }
 
@@ -626,11 +641,12 @@ void WideLine(GdiDc* dc, int x0, int y0, int x1, int y1, const GdiPen& pen) {
         y0 + shape.top >= c.top && y0 + shape.top + shape.rows <= c.bottom) {
       // Wholly inside the clip, as nearly every segment of a curve is: each
       // row's span is written as it is.
-      uint32_t* row = dc->pixels + static_cast<ptrdiff_t>(y0 + shape.top) * dc->stride + x0;
-      for (int i = 0; i < shape.rows; ++i, row += dc->stride) {
-        for (int x = shape.first[i]; x <= shape.last[i]; ++x) {
-          row[x] = pen.pixel;
-        }
+      const ptrdiff_t stride = dc->stride;
+      const uint32_t pixel = pen.pixel;
+      uint32_t* row = dc->pixels + static_cast<ptrdiff_t>(y0 + shape.top) * stride + x0;
+      for (int i = 0; i < shape.rows; ++i, row += stride) {
+        int first = shape.first[i];
+        WriteSpan(row + first, shape.last[i] - first + 1, pixel);
       }
       return;
     }
@@ -662,16 +678,27 @@ void PenLine(GdiDc* dc, int x0, int y0, int x1, int y1) {
   if (!InRange(dx0) || !InRange(dy0) || !InRange(dx1) || !InRange(dy1)) {
     return;
   }
-  if (pen.width > 1) {
-    WideLine(dc, static_cast<int>(dx0), static_cast<int>(dy0), static_cast<int>(dx1),
-             static_cast<int>(dy1), pen);
-  } else {
-    CosmeticLine(dc, static_cast<int>(dx0), static_cast<int>(dy0), static_cast<int>(dx1),
-                 static_cast<int>(dy1), pen);
+  int ix0 = static_cast<int>(dx0);
+  int iy0 = static_cast<int>(dy0);
+  int ix1 = static_cast<int>(dx1);
+  int iy1 = static_cast<int>(dy1);
+  if (dc->batched && gdiFastPaths) {
+    GdiRecordLine(dc, ix0, iy0, ix1, iy1, pen);
+    return;
   }
+  GdiFlushBatch();
+  GdiDrawDeviceLine(dc, ix0, iy0, ix1, iy1, pen);
 }
 
 }  // namespace
+
+void GdiDrawDeviceLine(GdiDc* dc, int x0, int y0, int x1, int y1, const GdiPen& pen) {
+  if (pen.width > 1) {
+    WideLine(dc, x0, y0, x1, y1, pen);
+  } else {
+    CosmeticLine(dc, x0, y0, x1, y1, pen);
+  }
+}
 
 BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT lppt) {
   GdiDc* dc = GdiDcFromHandle(hdc);
@@ -715,10 +742,10 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
   const GdiPen& pen = dc->state.pen->pen;
   const GdiBrush& brush = dc->state.brush->brush;
   if (pen.style == PS_NULL) {
-    GdiFillDeviceRect(dc, GdiToDevice(dc, left, top, right - 1, bottom - 1), brush);
+    GdiPaintDeviceRect(dc, GdiToDevice(dc, left, top, right - 1, bottom - 1), brush);
     return TRUE;
   }
-  GdiFillDeviceRect(dc, GdiToDevice(dc, left + 1, top + 1, right - 1, bottom - 1), brush);
+  GdiPaintDeviceRect(dc, GdiToDevice(dc, left + 1, top + 1, right - 1, bottom - 1), brush);
   int r = right - 1;
   int b = bottom - 1;
   if (pen.width > 1) {

@@ -144,6 +144,7 @@ void HatchRect(GdiDc* dc, const RECT& r, const GdiBrush& brush) {
 }  // namespace
 
 void GdiSolidDeviceRect(GdiDc* dc, const RECT& deviceRect, uint32_t pixel) {
+  GdiFlushBatch();
   RECT r = GdiIntersect(deviceRect, dc->state.clip);
   if (GdiRectEmpty(r)) {
     return;
@@ -160,6 +161,7 @@ void GdiSolidDeviceRect(GdiDc* dc, const RECT& deviceRect, uint32_t pixel) {
 }
 
 void GdiFillDeviceRect(GdiDc* dc, const RECT& deviceRect, const GdiBrush& brush) {
+  GdiFlushBatch();
   if (brush.style == GDI_BRUSH_NULL) {
     return;
   }
@@ -175,12 +177,21 @@ void GdiFillDeviceRect(GdiDc* dc, const RECT& deviceRect, const GdiBrush& brush)
 }
 
 void GdiInvertDeviceRect(GdiDc* dc, const RECT& deviceRect) {
+  GdiFlushBatch();
   RECT r = GdiIntersect(deviceRect, dc->state.clip);
   for (int y = r.top; y < r.bottom; ++y) {
     uint32_t* row = Row(dc, y);
     for (int x = r.left; x < r.right; ++x) {
       row[x] ^= 0x00ffffffu;
     }
+  }
+}
+
+void GdiPaintDeviceRect(GdiDc* dc, const RECT& deviceRect, const GdiBrush& brush) {
+  if (dc->batched && gdiFastPaths) {
+    GdiRecordFill(dc, deviceRect, brush);
+  } else {
+    GdiFillDeviceRect(dc, deviceRect, brush);
   }
 }
 
@@ -200,7 +211,7 @@ int FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
   if (r.bottom < r.top) {
     r = RECT{r.left, r.bottom + 1, r.right, r.top + 1};
   }
-  GdiFillDeviceRect(dc, r, brush);
+  GdiPaintDeviceRect(dc, r, brush);
   return 1;
 }
 
@@ -215,13 +226,13 @@ int FrameRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
   if (GdiRectEmpty(r)) {
     return 1;
   }
-  GdiFillDeviceRect(dc, RECT{r.left, r.top, r.right, r.top + 1}, brush);
+  GdiPaintDeviceRect(dc, RECT{r.left, r.top, r.right, r.top + 1}, brush);
   if (r.bottom - r.top > 1) {
-    GdiFillDeviceRect(dc, RECT{r.left, r.bottom - 1, r.right, r.bottom}, brush);
+    GdiPaintDeviceRect(dc, RECT{r.left, r.bottom - 1, r.right, r.bottom}, brush);
   }
-  GdiFillDeviceRect(dc, RECT{r.left, r.top + 1, r.left + 1, r.bottom - 1}, brush);
+  GdiPaintDeviceRect(dc, RECT{r.left, r.top + 1, r.left + 1, r.bottom - 1}, brush);
   if (r.right - r.left > 1) {
-    GdiFillDeviceRect(dc, RECT{r.right - 1, r.top + 1, r.right, r.bottom - 1}, brush);
+    GdiPaintDeviceRect(dc, RECT{r.right - 1, r.top + 1, r.right, r.bottom - 1}, brush);
   }
   return 1;
 }
@@ -258,16 +269,16 @@ BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
       GdiToDevice(dc, clampCoord(left), clampCoord(top), clampCoord(right), clampCoord(bottom));
   switch (rop) {
     case PATCOPY:
-      GdiFillDeviceRect(dc, r, dc->state.brush->brush);
+      GdiPaintDeviceRect(dc, r, dc->state.brush->brush);
       return TRUE;
     case DSTINVERT:
       GdiInvertDeviceRect(dc, r);
       return TRUE;
     case BLACKNESS:
-      GdiSolidDeviceRect(dc, r, 0);
+      GdiPaintDeviceRect(dc, r, GdiBrush{GDI_BRUSH_SOLID, 0, 0});
       return TRUE;
     case WHITENESS:
-      GdiSolidDeviceRect(dc, r, 0x00ffffffu);
+      GdiPaintDeviceRect(dc, r, GdiBrush{GDI_BRUSH_SOLID, 0, 0x00ffffffu});
       return TRUE;
     default:
       return FALSE;
@@ -279,6 +290,7 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
   if (dc == nullptr) {
     return static_cast<COLORREF>(-1);
   }
+  GdiFlushBatch();
   RECT r = GdiToDevice(dc, x, y, x, y);
   const RECT& c = dc->state.clip;
   if (r.left < c.left || r.left >= c.right || r.top < c.top || r.top >= c.bottom) {
@@ -294,6 +306,7 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
   if (dc == nullptr) {
     return CLR_INVALID;
   }
+  GdiFlushBatch();
   RECT r = GdiToDevice(dc, x, y, x, y);
   const RECT& c = dc->state.clip;
   if (r.left < c.left || r.left >= c.right || r.top < c.top || r.top >= c.bottom) {

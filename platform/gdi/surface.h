@@ -25,6 +25,13 @@ HDC CreateSurfaceDC(uint32_t* pixels, int width, int height, int stridePixels);
 // Win32 brush aligns to its DC's origin.
 void SetSurfaceOrigin(HDC dc, int deviceX, int deviceY);
 
+// Makes the DC record its fills, lines and rectangles and draw them at the
+// next flush: GdiFlush, DeleteDC, or any call that draws at once or reads
+// pixels. Whoever reads the buffer directly must call GdiFlush first. The
+// pixels are the same as drawn at once; a full repaint is faster, since the
+// recorded calls are drawn one cache-sized band of rows at a time.
+void SetSurfaceBatching(HDC dc, bool batched);
+
 // Sets the clip rectangle in device coordinates; NULL means the whole surface.
 // Drawing is always clipped to the surface as well. IntersectClipRect narrows
 // the clip further and SaveDC/RestoreDC save and restore it.

@@ -75,6 +75,7 @@ void BlitGlyph(GdiDc* dc, GdiFontInstance* font, const GdiGlyph& glyph, int64_t 
 // Returns the width drawn.
 int64_t DrawRun(GdiDc* dc, GdiFontInstance* font, int64_t x, int64_t y, std::string_view text,
                 const RECT& clip, const INT* advances, bool fillCell, int underline) {
+  GdiFlushBatch();  // glyphs blend with what lies beneath
   const GdiFontMetrics& m = font->metrics;
   int64_t width = 0;
   for (size_t i = 0; i < text.size(); ++i) {

@@ -64,6 +64,7 @@ bool MakeSurfaceDcs(WindowSurface* s) {
       DeleteSurfaceDcs(s);
       return false;
     }
+    SetSurfaceBatching(s->dcs[i], true);
   }
   return true;
 }
@@ -79,6 +80,7 @@ void ApplySurfaceSize(Window* w) {
   if (width == s->width && height == s->height) {
     return;
   }
+  GdiFlush();
   uint32_t face = 0;
   COLORREF c = GetSysColor(COLOR_BTNFACE);
   face = (uint32_t{GetRValue(c)} << 16) | (uint32_t{GetGValue(c)} << 8) | GetBValue(c);
@@ -137,6 +139,7 @@ bool ReleaseAnyDc(HDC dc) {
         // Objects the painter selected must not stay selected: it may delete
         // them next, and GDI refuses to delete what a DC still holds.
         ResetSurfaceState(dc);
+        GdiFlush();
         s->busy[i] = false;
         s->changed = Union(s->changed, s->lentClip[i]);
         if (s->resizePending && !AnyBusy(s)) {
@@ -317,6 +320,7 @@ bool AnyPaintPending() {
 }
 
 void PresentDirtyWindows() {
+  GdiFlush();
   const Host* host = TheHost();
   for (Window* top : TopLevelWindows()) {
     WindowSurface* s = top->surface;

@@ -213,6 +213,7 @@ int main(int argc, char** argv) {
 
   std::vector<uint32_t> pixels(static_cast<size_t>(request.width) * request.height);
   HDC surface = CreateSurfaceDC(pixels.data(), request.width, request.height, request.width);
+  SetSurfaceBatching(surface, true);  // drawn as a window paints, when the DC goes
   RECT client = {0, 0, request.width, request.height};
   PaintChart(surface, client, state);
   DeleteDC(surface);

@@ -65,10 +65,12 @@ void MapEdgeColours(const std::map<int, uint32_t>& wineColours, Picture* wine) {
   }
 }
 
-// Draws the case through the layer, as the probe does through Win32.
+// Draws the case through the layer, as the probe does through Win32, and as
+// a window's paint draws: batched, drawn when the DC goes.
 std::vector<uint32_t> DrawLayer(const GdiCase& c) {
   std::vector<uint32_t> pixels(static_cast<size_t>(c.width) * c.height, CASE_PAPER);
   HDC dc = CreateSurfaceDC(pixels.data(), c.width, c.height, c.width);
+  SetSurfaceBatching(dc, true);
   SetSurfaceOrigin(dc, c.origin.x, c.origin.y);
   c.draw(dc, c);
   DeleteDC(dc);
