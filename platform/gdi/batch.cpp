@@ -36,6 +36,9 @@ namespace {
 constexpr int BAND_BYTES = 384 * 1024;
 constexpr int MIN_BAND_ROWS = 8;
 
+// How many calls ahead of the one drawn the next is fetched.
+constexpr int CALL_PREFETCH = 4;
+
 // Calls held before the batch flushes on its own.
 constexpr size_t BATCH_LIMIT = 32768;
 
@@ -372,10 +375,14 @@ void GdiFlushBatch() {
       DrawSegmentRows(b, prefix, period, rows, std::max(rows.top, bandTop),
                       std::min(rows.bottom, bandBottom));
     }
-    for (int j = b.bandStart[static_cast<size_t>(k)]; j < b.bandStart[static_cast<size_t>(k) + 1];
-         ++j) {
-      Replay(dc, b.calls[static_cast<size_t>(b.order[static_cast<size_t>(j)])], bandTop, bandBottom,
-             0, 0);
+    const int* order = b.order.data();
+    int end = b.bandStart[static_cast<size_t>(k) + 1];
+    for (int j = b.bandStart[static_cast<size_t>(k)]; j < end; ++j) {
+      // The calls of a band lie apart in memory: ask for one a few ahead.
+      if (j + CALL_PREFETCH < end) {
+        __builtin_prefetch(&b.calls[static_cast<size_t>(order[j + CALL_PREFETCH])]);
+      }
+      Replay(dc, b.calls[static_cast<size_t>(order[j])], bandTop, bandBottom, 0, 0);
     }
   }
   b.calls.clear();
