@@ -21,6 +21,9 @@
 //     through fontconfig.
 //   - Clipping: the surface, the host's clip, IntersectClipRect; SaveDC and
 //     RestoreDC (absolute and relative levels) over the whole DC state.
+//   - Batching, as Windows batches GDI calls: a window's DC records fills,
+//     lines and rectangles and draws them when it is given back, at GdiFlush,
+//     or before any call that draws at once or reads pixels.
 //   - wsprintfA / wvsprintfA: %d %i %u %x %X %c %s %%, the l and h size
 //     prefixes, flags "-" and "0", width and precision (capped at 1024 chars
 //     of output, as on Windows).

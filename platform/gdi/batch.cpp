@@ -29,6 +29,9 @@
 
 #include "gdi_internal.h"
 
+// About a quarter of a core's second-level cache.
+int64_t gdiBatchMinPixels = int64_t{1} << 18;
+
 namespace {
 
 // A band of rows takes about this many bytes of the buffer: well inside a

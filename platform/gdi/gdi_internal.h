@@ -152,6 +152,14 @@ void GdiDrawDeviceLine(GdiDc* dc, int x0, int y0, int x1, int y1, const GdiPen& 
 // while it is in the cache and goes to memory once. Every primitive that
 // draws at once, or reads pixels, flushes first, so the pixels are always
 // those of drawing in order.
+//
+// A buffer that fits in the cache gains nothing from bands: a batching DC
+// records only over a buffer of gdiBatchMinPixels pixels or more (tests set
+// it to 0 to batch on small surfaces too).
+extern int64_t gdiBatchMinPixels;
+inline bool GdiBatching(const GdiDc* dc) {
+  return dc->batched && gdiFastPaths && int64_t{dc->height} * dc->stride >= gdiBatchMinPixels;
+}
 void GdiRecordFill(GdiDc* dc, const RECT& deviceRect, const GdiBrush& brush);
 void GdiRecordLine(GdiDc* dc, int x0, int y0, int x1, int y1, const GdiPen& pen);
 void GdiFlushBatch();

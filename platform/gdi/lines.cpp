@@ -682,7 +682,7 @@ void PenLine(GdiDc* dc, int x0, int y0, int x1, int y1) {
   int iy0 = static_cast<int>(dy0);
   int ix1 = static_cast<int>(dx1);
   int iy1 = static_cast<int>(dy1);
-  if (dc->batched && gdiFastPaths) {
+  if (GdiBatching(dc)) {
     GdiRecordLine(dc, ix0, iy0, ix1, iy1, pen);
     return;
   }

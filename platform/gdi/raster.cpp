@@ -188,7 +188,7 @@ void GdiInvertDeviceRect(GdiDc* dc, const RECT& deviceRect) {
 }
 
 void GdiPaintDeviceRect(GdiDc* dc, const RECT& deviceRect, const GdiBrush& brush) {
-  if (dc->batched && gdiFastPaths) {
+  if (GdiBatching(dc)) {
     GdiRecordFill(dc, deviceRect, brush);
   } else {
     GdiFillDeviceRect(dc, deviceRect, brush);

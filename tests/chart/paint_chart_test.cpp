@@ -338,3 +338,31 @@ TEST(PaintChart, ZeroZoomDoesNotHangOrDivideByZero) {
 }
 
 }  // namespace
+
+// A window paints through a batching DC; on a large client the calls are
+// drawn band by band and the background and grid rows copied from a
+// template. The picture is the one drawn call by call.
+TEST(PaintChart, BatchedPaintIsThePictureDrawnAtOnce) {
+  struct Case {
+    int width;
+    int height;
+    RhythmState state;
+  };
+  const Case cases[] = {
+      {1920, 1080, DrawableState(5, 12345)}, {1920, 1080, DrawableState(30, 3)},
+      {1920, 1080, StartState(1)},           {701, 401, DrawableState(17, 100)},
+      {3000, 97, DrawableState(2, 40000)},   {600, 1500, DrawableState(1, 23)},
+      {1024, 1023, DrawableState(40, 12)},
+  };
+  for (const Case& c : cases) {
+    TestSurface atOnce(c.width, c.height);
+    TestSurface batched(c.width, c.height);
+    SetSurfaceBatching(batched.dc, true);
+    const RECT rc = {0, 0, c.width, c.height};
+    PaintChart(atOnce.dc, rc, c.state);
+    PaintChart(batched.dc, rc, c.state);
+    GdiFlush();
+    EXPECT_TRUE(batched.pixels == atOnce.pixels)
+        << c.width << " x " << c.height << ", zoom " << c.state.pixelsPerDay;
+  }
+}

@@ -49,6 +49,8 @@ struct Drawn {
 // fast paths, or the fast paths of a batching DC.
 Drawn Draw(Scene scene, Mode mode) {
   gdiFastPaths = mode != Mode::GENERAL;
+  const int64_t batchMinPixels = gdiBatchMinPixels;
+  gdiBatchMinPixels = 0;  // small surfaces batch too
   std::mt19937& random = scene.random;
   TestSurface s(scene.width, scene.height, PX_PAPER, scene.extraStride);
   SetSurfaceBatching(s.dc, mode == Mode::BATCHED);
@@ -222,6 +224,7 @@ Drawn Draw(Scene scene, Mode mode) {
   }
   GdiFlush();
   gdiFastPaths = true;
+  gdiBatchMinPixels = batchMinPixels;
   return Drawn{s.pixels, reads};
 }
 
@@ -257,6 +260,8 @@ TEST(FastPaths, GiveThePixelsOfTheGeneralPaths) {
 // Whoever owns a buffer may free it once its DC is deleted, and may read it
 // after GdiFlush: both draw whatever is still waiting.
 TEST(Batching, DeleteDcAndGdiFlushDrawWhatWaits) {
+  const int64_t batchMinPixels = gdiBatchMinPixels;
+  gdiBatchMinPixels = 0;
   for (bool deleteFirst : {true, false}) {
     std::vector<uint32_t> pixels(40 * 30, PX_PAPER);
     HDC dc = CreateSurfaceDC(pixels.data(), 40, 30, 40);
@@ -276,4 +281,5 @@ TEST(Batching, DeleteDcAndGdiFlushDrawWhatWaits) {
       DeleteDC(dc);
     }
   }
+  gdiBatchMinPixels = batchMinPixels;
 }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "gdi/gdi_internal.h"
 #include "gdi/png_writer.h"
 #include "gdi/surface.h"
 #include "gdi_cases.h"
@@ -71,6 +72,7 @@ std::vector<uint32_t> DrawLayer(const GdiCase& c) {
   std::vector<uint32_t> pixels(static_cast<size_t>(c.width) * c.height, CASE_PAPER);
   HDC dc = CreateSurfaceDC(pixels.data(), c.width, c.height, c.width);
   SetSurfaceBatching(dc, true);
+  gdiBatchMinPixels = 0;  // however small the case
   SetSurfaceOrigin(dc, c.origin.x, c.origin.y);
   c.draw(dc, c);
   DeleteDC(dc);
