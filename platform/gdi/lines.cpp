@@ -563,10 +563,10 @@ void WideSpans(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int width, int64_
 // Short wide lines keep their spans: a curve drawn one LineTo per column
 // repeats a few shapes over and over. Lines up to SHAPE_MAX_RUN each way and
 // pens up to SHAPE_MAX_WIDTH are kept, in a fixed number of slots.
-constexpr int SHAPE_MAX_RUN = 32;
+constexpr int SHAPE_MAX_RUN = 64;
 constexpr int SHAPE_MAX_WIDTH = 15;
 constexpr int SHAPE_MAX_ROWS = SHAPE_MAX_RUN + SHAPE_MAX_WIDTH + 1;
-constexpr int SHAPE_SLOTS = 64;
+constexpr int SHAPE_SLOTS = 256;
 
 struct WideShape {
   int dx;
@@ -637,22 +637,22 @@ void WideLine(GdiDc* dc, int x0, int y0, int x1, int y1, const GdiPen& pen) {
   if (std::llabs(dx) <= SHAPE_MAX_RUN && std::llabs(dy) <= SHAPE_MAX_RUN &&
       pen.width <= SHAPE_MAX_WIDTH && gdiFastPaths) {
     const WideShape& shape = ShapeFor(static_cast<int>(dx), static_cast<int>(dy), pen.width);
-    if (shape.single && x0 + shape.left >= c.left && x0 + shape.right < c.right &&
-        y0 + shape.top >= c.top && y0 + shape.top + shape.rows <= c.bottom) {
-      // Wholly inside the clip, as nearly every segment of a curve is: each
-      // row's span is written as it is.
-      const ptrdiff_t stride = dc->stride;
-      const uint32_t pixel = pen.pixel;
-      uint32_t* row = dc->pixels + static_cast<ptrdiff_t>(y0 + shape.top) * stride + x0;
-      for (int i = 0; i < shape.rows; ++i, row += stride) {
-        int first = shape.first[i];
-        WriteSpan(row + first, shape.last[i] - first + 1, pixel);
-      }
-      return;
-    }
     if (shape.single) {
       int64_t top = std::max<int64_t>(int64_t{y0} + shape.top, c.top);
       int64_t bottom = std::min<int64_t>(int64_t{y0} + shape.top + shape.rows, c.bottom);
+      if (x0 + shape.left >= c.left && x0 + shape.right < c.right) {
+        // Inside the clip's columns, as nearly every segment of a curve is
+        // (cut at most by a band of rows): each row's span is written as it
+        // is.
+        const ptrdiff_t stride = dc->stride;
+        const uint32_t pixel = pen.pixel;
+        uint32_t* row = dc->pixels + static_cast<ptrdiff_t>(top) * stride + x0;
+        for (int64_t i = top - y0 - shape.top; i < bottom - y0 - shape.top; ++i, row += stride) {
+          int first = shape.first[i];
+          WriteSpan(row + first, shape.last[i] - first + 1, pixel);
+        }
+        return;
+      }
       for (int64_t y = top; y < bottom; ++y) {
         int64_t i = y - y0 - shape.top;
         FillRowSpan(dc, y, x0 + shape.first[i], x0 + shape.last[i], pen.pixel);
