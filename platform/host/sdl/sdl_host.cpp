@@ -226,7 +226,6 @@ bool Start(char* error, size_t errorSize) {
   if (sdlHost.x11) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
-  sdlHost.scale = DesktopScale(sdlHost.x11);
   if (sdlHost.x11) {
     // Without a second connection the program still runs; hot keys then
     // act only while its window has the keyboard (grabHotKey fails).
@@ -234,6 +233,9 @@ bool Start(char* error, size_t errorSize) {
     // The selections' connection is made when the clipboard is first used
     // (X11Selections), not on the way to the first frame.
   }
+  // The desktop's resources come with the hot keys' connection: no third
+  // one is made for them.
+  sdlHost.scale = DesktopScale(sdlHost.x11, HotKeysResources());
   SDL_StartTextInput();
   return true;
 }
