@@ -26,10 +26,12 @@ else()
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  # Loaded at run time, so dpkg-shlibdeps cannot see them: the font, found
-  # through fontconfig, and libdecor's plugin, which draws the title bar and
-  # frame on Wayland compositors that leave decorations to the client.
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libdecor-0-plugin-1-cairo")
+  # Loaded at run time, so dpkg-shlibdeps cannot see them: the font,
+  # fontconfig (opened only when the font is not where fonts-dejavu-core puts
+  # it, or fontconfig's variables point elsewhere), and libdecor's plugin,
+  # which draws the title bar and frame on Wayland compositors that leave
+  # decorations to the client.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libfontconfig1, libdecor-0-plugin-1-cairo")
   # F1 opens the web page through xdg-open.
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 endif()

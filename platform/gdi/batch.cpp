@@ -92,6 +92,16 @@ struct Batch {
   GdiDc templateTarget{};             // the template, likewise
 };
 
+// Sizes v to n elements. Storage grows with room to spare, so that the next
+// paints, which need about as much, find it ready.
+template <typename T>
+void SizeFor(std::vector<T>& v, size_t n) {
+  if (n > v.capacity()) {
+    v.reserve(n + n / 2);
+  }
+  v.resize(n);
+}
+
 Batch& TheBatch() {
   static Batch batch;
   return batch;
@@ -216,7 +226,7 @@ void SplitRows(Batch& b, size_t prefix, int period) {
 void DrawTemplate(Batch& b, size_t prefix, int period, const RowSegment& segment) {
   const BatchCall& ground = b.calls[0];
   int width = ground.x1 - ground.x0;
-  b.rowTemplate.resize(static_cast<size_t>(width) * static_cast<size_t>(period));
+  SizeFor(b.rowTemplate, static_cast<size_t>(width) * static_cast<size_t>(period));
   GdiDc& dc = b.templateTarget;
   dc.pixels = b.rowTemplate.data();
   dc.width = width;
@@ -253,7 +263,8 @@ void DrawSegmentRows(Batch& b, size_t prefix, int period, const RowSegment& segm
 
 // Puts calls from `first` on into the bands their rows reach, in call order.
 void SortIntoBands(Batch& b, size_t first, int bandShift, int bands) {
-  b.bandStart.assign(static_cast<size_t>(bands) + 1, 0);
+  SizeFor(b.bandStart, static_cast<size_t>(bands) + 1);
+  std::fill(b.bandStart.begin(), b.bandStart.end(), 0);
   for (size_t i = first; i < b.calls.size(); ++i) {
     const BatchCall& call = b.calls[i];
     int last = (call.bottom - 1 - b.top) >> bandShift;
@@ -264,8 +275,9 @@ void SortIntoBands(Batch& b, size_t first, int bandShift, int bands) {
   for (int k = 0; k < bands; ++k) {
     b.bandStart[static_cast<size_t>(k) + 1] += b.bandStart[static_cast<size_t>(k)];
   }
-  b.bandFill.assign(b.bandStart.begin(), b.bandStart.end());
-  b.order.resize(static_cast<size_t>(b.bandStart[static_cast<size_t>(bands)]));
+  SizeFor(b.bandFill, b.bandStart.size());
+  std::copy(b.bandStart.begin(), b.bandStart.end(), b.bandFill.begin());
+  SizeFor(b.order, static_cast<size_t>(b.bandStart[static_cast<size_t>(bands)]));
   for (size_t i = first; i < b.calls.size(); ++i) {
     const BatchCall& call = b.calls[i];
     int last = (call.bottom - 1 - b.top) >> bandShift;

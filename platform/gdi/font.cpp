@@ -8,12 +8,13 @@
 // dearest step on the way to the first frame. Otherwise fontconfig is asked,
 // for DejaVu Sans and failing that for its best sans-serif for Russian,
 // provided it really has the Cyrillic letters (fontconfig substitutes rather
-// than fails).
+// than fails). The fontconfig library itself is loaded only then (dlopen), so
+// that a start that does not need it does not pay for mapping and linking it.
 //
 // Sizes follow Win32: a negative height is the character (em) height in
 // pixels, a positive one the cell height (ascent + descent, taken from the
 // face's Windows ascent and descent), so the system font's cell is 16 pixels
-// as on Windows. Depends on FreeType, fontconfig, cp1251.h.
+// as on Windows. Depends on FreeType, fontconfig (at run time), cp1251.h.
 #include "font.h"
 
 #include <fontconfig/fontconfig.h>
@@ -28,6 +29,7 @@
 #include <cstring>
 #include <string>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include "cp1251.h"
@@ -47,6 +49,70 @@ struct FontLibrary {
 };
 
 FontLibrary fonts;
+
+// The fontconfig calls the lookup makes, from the library loaded at run time.
+struct Fontconfig {
+  decltype(&FcInitLoadConfigAndFonts) initLoadConfigAndFonts;
+  decltype(&FcConfigDestroy) configDestroy;
+  decltype(&FcConfigSubstitute) configSubstitute;
+  decltype(&FcDefaultSubstitute) defaultSubstitute;
+  decltype(&FcFontMatch) fontMatch;
+  decltype(&FcPatternCreate) patternCreate;
+  decltype(&FcPatternDestroy) patternDestroy;
+  decltype(&FcPatternAddString) patternAddString;
+  decltype(&FcPatternAddInteger) patternAddInteger;
+  decltype(&FcPatternAddLangSet) patternAddLangSet;
+  decltype(&FcPatternGetString) patternGetString;
+  decltype(&FcPatternGetInteger) patternGetInteger;
+  decltype(&FcPatternGetCharSet) patternGetCharSet;
+  decltype(&FcCharSetHasChar) charSetHasChar;
+  decltype(&FcLangSetCreate) langSetCreate;
+  decltype(&FcLangSetAdd) langSetAdd;
+  decltype(&FcLangSetDestroy) langSetDestroy;
+};
+
+Fontconfig fc;
+
+constexpr const char* FONTCONFIG_LIBRARY = "libfontconfig.so.1";
+
+template <typename F>
+bool Resolve(void* library, const char* name, F* function) {
+  *function = reinterpret_cast<F>(dlsym(library, name));
+  return *function != nullptr;
+}
+
+// Loads fontconfig and fills fc; false, with a line on stderr, when the
+// library or one of its calls is missing. The library stays loaded.
+bool LoadFontconfig() {
+  void* library = dlopen(FONTCONFIG_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) {
+    const char* why = dlerror();
+    std::fprintf(stderr, "kadenzo: cannot load %s: %s\n", FONTCONFIG_LIBRARY,
+                 why != nullptr ? why : "no reason given");
+    return false;
+  }
+  if (!Resolve(library, "FcInitLoadConfigAndFonts", &fc.initLoadConfigAndFonts) ||
+      !Resolve(library, "FcConfigDestroy", &fc.configDestroy) ||
+      !Resolve(library, "FcConfigSubstitute", &fc.configSubstitute) ||
+      !Resolve(library, "FcDefaultSubstitute", &fc.defaultSubstitute) ||
+      !Resolve(library, "FcFontMatch", &fc.fontMatch) ||
+      !Resolve(library, "FcPatternCreate", &fc.patternCreate) ||
+      !Resolve(library, "FcPatternDestroy", &fc.patternDestroy) ||
+      !Resolve(library, "FcPatternAddString", &fc.patternAddString) ||
+      !Resolve(library, "FcPatternAddInteger", &fc.patternAddInteger) ||
+      !Resolve(library, "FcPatternAddLangSet", &fc.patternAddLangSet) ||
+      !Resolve(library, "FcPatternGetString", &fc.patternGetString) ||
+      !Resolve(library, "FcPatternGetInteger", &fc.patternGetInteger) ||
+      !Resolve(library, "FcPatternGetCharSet", &fc.patternGetCharSet) ||
+      !Resolve(library, "FcCharSetHasChar", &fc.charSetHasChar) ||
+      !Resolve(library, "FcLangSetCreate", &fc.langSetCreate) ||
+      !Resolve(library, "FcLangSetAdd", &fc.langSetAdd) ||
+      !Resolve(library, "FcLangSetDestroy", &fc.langSetDestroy)) {
+    std::fprintf(stderr, "kadenzo: %s lacks a call it should have\n", FONTCONFIG_LIBRARY);
+    return false;
+  }
+  return true;
+}
 
 void ReleaseFonts() {
   for (GdiFontInstance*& instance : fonts.instances) {
@@ -68,73 +134,73 @@ void ReleaseFonts() {
 // offers only some other family (it substitutes rather than fails).
 std::string FindFace(FcConfig* config, bool bold) {
   std::string path;
-  FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(FACE_FAMILY));
-  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-  FcPatternAddInteger(pattern, FC_WIDTH, FC_WIDTH_NORMAL);
-  FcConfigSubstitute(config, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
+  FcPattern* pattern = fc.patternCreate();
+  fc.patternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(FACE_FAMILY));
+  fc.patternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  fc.patternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+  fc.patternAddInteger(pattern, FC_WIDTH, FC_WIDTH_NORMAL);
+  fc.configSubstitute(config, pattern, FcMatchPattern);
+  fc.defaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(config, pattern, &result);
+  FcPattern* match = fc.fontMatch(config, pattern, &result);
   if (match != nullptr) {
     FcChar8* family = nullptr;
     FcChar8* file = nullptr;
     int weight = 0;
     int width = 0;
-    if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
-        FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
-        FcPatternGetInteger(match, FC_WEIGHT, 0, &weight) == FcResultMatch &&
+    if (fc.patternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
+        fc.patternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+        fc.patternGetInteger(match, FC_WEIGHT, 0, &weight) == FcResultMatch &&
         std::strcmp(reinterpret_cast<const char*>(family), FACE_FAMILY) == 0 &&
         (bold ? weight >= FC_WEIGHT_BOLD : weight < FC_WEIGHT_DEMIBOLD) &&
-        (FcPatternGetInteger(match, FC_WIDTH, 0, &width) != FcResultMatch ||
+        (fc.patternGetInteger(match, FC_WIDTH, 0, &width) != FcResultMatch ||
          width == FC_WIDTH_NORMAL)) {
       path = reinterpret_cast<const char*>(file);
     }
-    FcPatternDestroy(match);
+    fc.patternDestroy(match);
   }
-  FcPatternDestroy(pattern);
+  fc.patternDestroy(pattern);
   return path;
 }
 
 // True when the matched font has the letters of the Russian alphabet.
 bool CoversCyrillic(FcPattern* match) {
   FcCharSet* charset = nullptr;
-  if (FcPatternGetCharSet(match, FC_CHARSET, 0, &charset) != FcResultMatch) {
+  if (fc.patternGetCharSet(match, FC_CHARSET, 0, &charset) != FcResultMatch) {
     return false;
   }
   for (FcChar32 c = 0x410; c <= 0x44F; ++c) {  // А..я
-    if (!FcCharSetHasChar(charset, c)) {
+    if (!fc.charSetHasChar(charset, c)) {
       return false;
     }
   }
-  return FcCharSetHasChar(charset, 0x401) && FcCharSetHasChar(charset, 0x451);  // Ё ё
+  return fc.charSetHasChar(charset, 0x401) && fc.charSetHasChar(charset, 0x451);  // Ё ё
 }
 
 // The file of fontconfig's best sans-serif face for Russian text of the given
 // weight, or "" when no font has the Cyrillic letters.
 std::string FindCyrillicFace(FcConfig* config, bool bold) {
   std::string path;
-  FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
-  FcLangSet* languages = FcLangSetCreate();
-  FcLangSetAdd(languages, reinterpret_cast<const FcChar8*>("ru"));
-  FcPatternAddLangSet(pattern, FC_LANG, languages);
-  FcLangSetDestroy(languages);
-  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-  FcConfigSubstitute(config, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
+  FcPattern* pattern = fc.patternCreate();
+  fc.patternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+  FcLangSet* languages = fc.langSetCreate();
+  fc.langSetAdd(languages, reinterpret_cast<const FcChar8*>("ru"));
+  fc.patternAddLangSet(pattern, FC_LANG, languages);
+  fc.langSetDestroy(languages);
+  fc.patternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  fc.patternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+  fc.configSubstitute(config, pattern, FcMatchPattern);
+  fc.defaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(config, pattern, &result);
+  FcPattern* match = fc.fontMatch(config, pattern, &result);
   if (match != nullptr) {
     FcChar8* file = nullptr;
-    if (CoversCyrillic(match) && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+    if (CoversCyrillic(match) && fc.patternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
       path = reinterpret_cast<const char*>(file);
     }
-    FcPatternDestroy(match);
+    fc.patternDestroy(match);
   }
-  FcPatternDestroy(pattern);
+  fc.patternDestroy(pattern);
   return path;
 }
 
@@ -164,7 +230,8 @@ void InitialiseFonts() {
     fonts.regularPath = DEBIAN_REGULAR_FILE;
     fonts.boldPath = DEBIAN_BOLD_FILE;
   }
-  FcConfig* config = fonts.regularPath.empty() ? FcInitLoadConfigAndFonts() : nullptr;
+  FcConfig* config =
+      fonts.regularPath.empty() && LoadFontconfig() ? fc.initLoadConfigAndFonts() : nullptr;
   if (config != nullptr) {
     fonts.regularPath = FindFace(config, false);
     fonts.boldPath = FindFace(config, true);
@@ -172,7 +239,7 @@ void InitialiseFonts() {
       fonts.regularPath = FindCyrillicFace(config, false);
       fonts.boldPath = FindCyrillicFace(config, true);
     }
-    FcConfigDestroy(config);
+    fc.configDestroy(config);
   }
   if (fonts.regularPath.empty() && fonts.boldPath.empty()) {
     std::fprintf(stderr, "kadenzo: %s; text will not be drawn\n", GDI_NO_FONT_REASON);

@@ -118,10 +118,29 @@ GdiFontInstance* DcFont(GdiDc* dc) {
   return GdiFontFor(dc->state.font->font);
 }
 
+// A DrawTextA line: a piece of the layout's text.
 struct TextLine {
-  std::string text;
-  int underline;  // index in text, or -1
+  size_t start;
+  size_t length;
+  int underline;  // index in the line, or -1
 };
+
+// DrawTextA's working storage, kept from call to call so that drawing the
+// same texts again allocates nothing: the text with its prefix characters
+// resolved (and, after it, the lines cut with an ellipsis), and its lines.
+// Storage beyond LAYOUT_KEEP_CHARS is given back after the call.
+struct Layout {
+  std::string text;
+  std::vector<TextLine> lines;
+
+  std::string_view Text(const TextLine& line) const {
+    return std::string_view(text).substr(line.start, line.length);
+  }
+};
+
+constexpr size_t LAYOUT_KEEP_CHARS = 64 * 1024;
+
+Layout layout;
 
 int TabWidth(GdiFontInstance* font) {
   int w = font->metrics.aveCharWidth * TAB_STOP_CHARS;
@@ -147,14 +166,14 @@ int64_t LineWidth(GdiFontInstance* font, std::string_view text, bool expandTabs)
 }
 
 // Splits a line into pieces no wider than maxWidth, between words where it
-// can and inside a word only when the word alone is too wide.
-void BreakLine(GdiFontInstance* font, const TextLine& line, int64_t maxWidth, bool expandTabs,
-               std::vector<TextLine>* out) {
-  const std::string& s = line.text;
+// can and inside a word only when the word alone is too wide; adds them to
+// the layout's lines.
+void BreakLine(GdiFontInstance* font, const TextLine& line, int64_t maxWidth, bool expandTabs) {
+  const std::string_view s = layout.Text(line);
   size_t pos = 0;
   do {
     size_t i = pos;
-    size_t lastSpace = std::string::npos;
+    size_t lastSpace = std::string_view::npos;
     int64_t width = 0;
     while (i < s.size()) {
       int64_t next = NextPenX(font, width, static_cast<unsigned char>(s[i]), expandTabs);
@@ -173,7 +192,7 @@ void BreakLine(GdiFontInstance* font, const TextLine& line, int64_t maxWidth, bo
       if (s[i] == ' ') {
         end = i;
         next = i;
-      } else if (lastSpace != std::string::npos && lastSpace > pos) {
+      } else if (lastSpace != std::string_view::npos && lastSpace > pos) {
         end = lastSpace;
         next = lastSpace;
       }
@@ -188,29 +207,34 @@ void BreakLine(GdiFontInstance* font, const TextLine& line, int64_t maxWidth, bo
         line.underline >= static_cast<int>(pos) && line.underline < static_cast<int>(end)
             ? line.underline - static_cast<int>(pos)
             : -1;
-    out->push_back(TextLine{s.substr(pos, end - pos), underline});
+    layout.lines.push_back(TextLine{line.start + pos, end - pos, underline});
     pos = next;
   } while (pos < s.size());
 }
 
-// Cuts a line to fit maxWidth with "..." at its end.
+// Cuts a line to fit maxWidth with "..." at its end. The cut line is copied
+// to the end of the layout's text, so lines stay pieces of it.
 void AddEllipsis(GdiFontInstance* font, TextLine* line, int64_t maxWidth, bool expandTabs) {
-  if (LineWidth(font, line->text, expandTabs) <= maxWidth) {
+  const std::string_view s = layout.Text(*line);
+  if (LineWidth(font, s, expandTabs) <= maxWidth) {
     return;
   }
   int64_t ellipsisWidth = RunWidth(font, ELLIPSIS);
   size_t keep = 0;
   int64_t width = 0;
-  while (keep < line->text.size()) {
-    int64_t next = NextPenX(font, width, static_cast<unsigned char>(line->text[keep]), expandTabs);
+  while (keep < s.size()) {
+    int64_t next = NextPenX(font, width, static_cast<unsigned char>(s[keep]), expandTabs);
     if (next + ellipsisWidth > maxWidth) {
       break;
     }
     width = next;
     ++keep;
   }
-  line->text.resize(keep);
-  line->text.append(ELLIPSIS);
+  size_t start = layout.text.size();
+  layout.text.append(layout.text, line->start, keep);
+  layout.text.append(ELLIPSIS);
+  line->start = start;
+  line->length = keep + ELLIPSIS.size();
   if (line->underline >= static_cast<int>(keep)) {
     line->underline = -1;
   }
@@ -219,14 +243,14 @@ void AddEllipsis(GdiFontInstance* font, TextLine* line, int64_t maxWidth, bool e
 // Draws one DrawTextA line at device (x, y), segment by segment between tabs.
 void DrawLine(GdiDc* dc, GdiFontInstance* font, int64_t x, int64_t y, const TextLine& line,
               bool expandTabs, const RECT& clip) {
+  const std::string_view s = layout.Text(line);
   if (dc->state.bkMode == OPAQUE && InCoordRange(x) && InCoordRange(y)) {
-    int64_t width = std::min<int64_t>(LineWidth(font, line.text, expandTabs), GDI_MAX_COORD);
+    int64_t width = std::min<int64_t>(LineWidth(font, s, expandTabs), GDI_MAX_COORD);
     RECT cell{static_cast<LONG>(x), static_cast<LONG>(y),
               static_cast<LONG>(std::min<int64_t>(x + width, GDI_MAX_COORD)),
               static_cast<LONG>(y + font->metrics.height)};
     GdiSolidDeviceRect(dc, GdiIntersect(cell, clip), GdiPixelFromColour(dc->state.bkColour));
   }
-  std::string_view s = line.text;
   int64_t penX = 0;
   size_t start = 0;
   while (start <= s.size()) {
@@ -247,18 +271,19 @@ void DrawLine(GdiDc* dc, GdiFontInstance* font, int64_t x, int64_t y, const Text
   }
 }
 
-// DrawTextA's layout: the prefix characters resolved, then the lines, broken
-// at line ends (unless DT_SINGLELINE), wrapped at words to width (with
-// DT_WORDBREAK) and cut with an ellipsis (DT_END_ELLIPSIS).
-std::vector<TextLine> LayOutLines(GdiFontInstance* font, std::string_view source, UINT format,
-                                  int64_t rectWidth) {
+// DrawTextA's layout into the shared storage: the prefix characters
+// resolved, then the lines, broken at line ends (unless DT_SINGLELINE),
+// wrapped at words to width (with DT_WORDBREAK) and cut with an ellipsis
+// (DT_END_ELLIPSIS).
+void LayOutLines(GdiFontInstance* font, std::string_view source, UINT format, int64_t rectWidth) {
   const bool singleLine = (format & DT_SINGLELINE) != 0;
   const bool expandTabs = (format & DT_EXPANDTABS) != 0;
 
   // "&x" underlines x and "&&" is a plain "&", unless DT_NOPREFIX.
-  std::string text;
+  std::string& text = layout.text;
+  text.clear();
+  layout.lines.clear();
   int underline = -1;
-  text.reserve(source.size());
   for (size_t i = 0; i < source.size(); ++i) {
     char c = source[i];
     if (c == '&' && (format & DT_NOPREFIX) == 0) {
@@ -273,37 +298,45 @@ std::vector<TextLine> LayOutLines(GdiFontInstance* font, std::string_view source
     text.push_back(c);
   }
 
-  std::vector<TextLine> lines;
+  const size_t textSize = text.size();
   size_t start = 0;
   for (;;) {
     size_t end = singleLine ? std::string::npos : text.find_first_of("\r\n", start);
-    size_t stop = end == std::string::npos ? text.size() : end;
-    TextLine line{text.substr(start, stop - start),
+    size_t stop = end == std::string::npos ? textSize : end;
+    TextLine line{start, stop - start,
                   underline >= static_cast<int>(start) && underline < static_cast<int>(stop)
                       ? underline - static_cast<int>(start)
                       : -1};
     if ((format & DT_WORDBREAK) && !singleLine) {
-      BreakLine(font, line, rectWidth, expandTabs, &lines);
+      BreakLine(font, line, rectWidth, expandTabs);
     } else {
-      lines.push_back(std::move(line));
+      layout.lines.push_back(line);
     }
     if (end == std::string::npos) {
       break;
     }
-    start = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
+    start = end + ((text[end] == '\r' && end + 1 < textSize && text[end + 1] == '\n') ? 2 : 1);
   }
   if (format & DT_END_ELLIPSIS) {
-    for (TextLine& line : lines) {
+    for (TextLine& line : layout.lines) {
       AddEllipsis(font, &line, rectWidth, expandTabs);
     }
   }
-  return lines;
+}
+
+// Gives back layout storage that one exceptionally long text made grow.
+void TrimLayout() {
+  if (layout.text.capacity() > LAYOUT_KEEP_CHARS) {
+    std::string().swap(layout.text);
+  }
+  if (layout.lines.capacity() * sizeof(TextLine) > LAYOUT_KEEP_CHARS) {
+    std::vector<TextLine>().swap(layout.lines);
+  }
 }
 
 // DrawTextA's painting: the laid-out lines placed in rect as format aligns
 // them, clipped to it unless DT_NOCLIP. Returns the top of the first line.
-int64_t PaintLines(GdiDc* dc, GdiFontInstance* font, const std::vector<TextLine>& lines,
-                   const RECT& rect, UINT format) {
+int64_t PaintLines(GdiDc* dc, GdiFontInstance* font, const RECT& rect, UINT format) {
   const int lineHeight = font->metrics.height;
   const bool singleLine = (format & DT_SINGLELINE) != 0;
   const bool expandTabs = (format & DT_EXPANDTABS) != 0;
@@ -318,9 +351,9 @@ int64_t PaintLines(GdiDc* dc, GdiFontInstance* font, const std::vector<TextLine>
   if ((format & DT_NOCLIP) == 0) {
     clip = GdiIntersect(clip, GdiToDevice(dc, rect.left, rect.top, rect.right, rect.bottom));
   }
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const TextLine& line = lines[i];
-    int64_t width = LineWidth(font, line.text, expandTabs);
+  for (size_t i = 0; i < layout.lines.size(); ++i) {
+    const TextLine& line = layout.lines[i];
+    int64_t width = LineWidth(font, layout.Text(line), expandTabs);
     int64_t x = rect.left;
     if (format & DT_CENTER) {
       x = rect.left + (rectWidth - width) / 2;
@@ -421,19 +454,20 @@ int DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format) {
   size_t length = cchText < 0 ? std::strlen(lpchText) : static_cast<size_t>(cchText);
   std::string_view source(lpchText == nullptr ? "" : lpchText, length);
   GdiFontInstance* font = DcFont(dc);
-  std::vector<TextLine> lines =
-      LayOutLines(font, source, format, int64_t{lprc->right} - lprc->left);
-  int64_t textHeight = int64_t{font->metrics.height} * static_cast<int64_t>(lines.size());
+  LayOutLines(font, source, format, int64_t{lprc->right} - lprc->left);
+  int64_t textHeight = int64_t{font->metrics.height} * static_cast<int64_t>(layout.lines.size());
   if (format & DT_CALCRECT) {
     int64_t widest = 0;
-    for (const TextLine& line : lines) {
-      widest = std::max(widest, LineWidth(font, line.text, (format & DT_EXPANDTABS) != 0));
+    for (const TextLine& line : layout.lines) {
+      widest = std::max(widest, LineWidth(font, layout.Text(line), (format & DT_EXPANDTABS) != 0));
     }
+    TrimLayout();
     lprc->right = static_cast<LONG>(std::min<int64_t>(lprc->left + widest, GDI_MAX_COORD));
     lprc->bottom = static_cast<LONG>(std::min<int64_t>(lprc->top + textHeight, GDI_MAX_COORD));
     return static_cast<int>(std::min<int64_t>(textHeight, GDI_MAX_COORD));
   }
-  int64_t top = PaintLines(dc, font, lines, *lprc, format);
+  int64_t top = PaintLines(dc, font, *lprc, format);
+  TrimLayout();
   int64_t result = ((format & DT_SINGLELINE) && (format & (DT_VCENTER | DT_BOTTOM)))
                        ? top + textHeight - lprc->top
                        : textHeight;

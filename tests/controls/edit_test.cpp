@@ -1,6 +1,7 @@
 // The edit control inside the test dialog: typing, ES_NUMBER, editing keys,
 // selection by keyboard and mouse, the clipboard, the text limit and its
 // notifications.
+#include <algorithm>
 #include <string>
 
 #include "controls_test_support.h"
@@ -621,8 +622,9 @@ class EditPixelTest : public ControlsTest {
   // The x of the caret, found as the one column of the field that changes
   // when the caret blinks off 530 ms after it was drawn, its pixels the
   // inverse of what lies beneath; -1 when that is not so. Needs the caret
-  // shown at the moment (right after a key, click or text change).
-  int CaretColumn() {
+  // shown at the moment (right after a key, click or text change). *height
+  // gets the caret's height in pixels.
+  int CaretColumn(int* height = nullptr) {
     std::vector<uint32_t> on = Frame();
     HeadlessAdvance(GetCaretBlinkTime());
     std::vector<uint32_t> off = Frame();
@@ -642,6 +644,9 @@ class EditPixelTest : public ControlsTest {
         column = x;
         ++rows;
       }
+    }
+    if (height != nullptr) {
+      *height = rows;
     }
     return rows >= 8 ? column : -1;  // a line of text is taller than 8 pixels
   }
@@ -694,6 +699,32 @@ TEST_F(EditPixelTest, TextStartsAtTheMarginAndTheCaretIsAnInvertedColumn) {
   int ink = FirstInk(Frame());
   EXPECT_GE(ink, client.left + TEXT_MARGIN);
   EXPECT_LT(ink, client.left + TEXT_MARGIN + TextWidth("|"));
+}
+
+// A font given later replaces all the field measured with the one before:
+// the caret stands after the text in the new font, as tall as its line.
+TEST_F(EditPixelTest, ANewFontReplacesWhatTheOldOneMeasured) {
+  PrepareSecondEdit("abc");
+  int height = 0;
+  ASSERT_EQ(CaretColumn(&height), client.left + TEXT_MARGIN + TextWidth("abc"));
+  HeadlessRun([] {
+    HWND edit = GetDlgItem(dialogLog.dialog, TEST_SECOND_EDIT);
+    SendMessageA(edit, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(SYSTEM_FONT)), TRUE);
+  });
+  HeadlessKey(VK_END);
+  int lineHeight = OnProgram([] {
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    TEXTMETRICA metrics = {};
+    GetTextMetricsA(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return static_cast<int>(metrics.tmHeight);
+  });
+  int oldHeight = height;
+  EXPECT_EQ(CaretColumn(&height), client.left + TEXT_MARGIN + TextWidth("abc"));
+  EXPECT_EQ(height, std::min<int>(lineHeight, client.bottom - client.top));
+  EXPECT_NE(height, oldHeight) << "the two fonts should differ in height";
 }
 
 TEST_F(EditPixelTest, LongTextScrollsAndSetWindowTextScrollsBack) {

@@ -3,7 +3,9 @@
 # from a configured and built tree, unpacks it with dpkg-deb -x into a
 # temporary folder and checks what it would install:
 #   - the two programs, and that they run from there (kadenzo-chart draws);
-#   - dependencies from dpkg-shlibdeps (SDL2, FreeType, fontconfig, libpng);
+#   - dependencies (SDL2, FreeType, libpng from dpkg-shlibdeps; fontconfig,
+#     which the program loads only when needed, and the font named by the
+#     build);
 #   - the desktop entry (desktop-file-validate), naming the installed program,
 #     the icon and the window class the build gave the SDL host;
 #   - the icon: SVG, and PNGs of 48 and 256 pixels;

@@ -226,14 +226,16 @@ bool Start(char* error, size_t errorSize) {
   if (sdlHost.x11) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
-  sdlHost.scale = DesktopScale(sdlHost.x11);
   if (sdlHost.x11) {
     // Without a second connection the program still runs; hot keys then
     // act only while its window has the keyboard (grabHotKey fails).
     HotKeysOpen();
-    // Without it there is no clipboard; the program still runs.
-    SelectionsOpen();
+    // The selections' connection is made when the clipboard is first used
+    // (X11Selections), not on the way to the first frame.
   }
+  // The desktop's resources come with the hot keys' connection: no third
+  // one is made for them.
+  sdlHost.scale = DesktopScale(sdlHost.x11, HotKeysResources());
   SDL_StartTextInput();
   return true;
 }
@@ -607,36 +609,50 @@ bool TakeSdlText(char* text, std::string* utf8) {
   return any;
 }
 
+// The X11 selections, connected on first use; without a connection there is
+// no clipboard, and the program still runs.
+bool X11Selections() {
+  return sdlHost.x11 && SelectionsOpen();
+}
+
 bool SetClipboardText(const std::string& utf8) {
   if (!sdlHost.started) {
     return false;
   }
-  return sdlHost.x11 ? SelectionsOffer(X11_CLIPBOARD, utf8)
-                     : SDL_SetClipboardText(utf8.c_str()) == 0;
+  if (sdlHost.x11) {
+    return X11Selections() && SelectionsOffer(X11_CLIPBOARD, utf8);
+  }
+  return SDL_SetClipboardText(utf8.c_str()) == 0;
 }
 
 bool GetClipboardText(std::string* utf8) {
   if (!sdlHost.started || !utf8) {
     return false;
   }
-  return sdlHost.x11 ? SelectionsRead(X11_CLIPBOARD, utf8, SELECTION_READ_TIMEOUT_MS)
-                     : TakeSdlText(SDL_GetClipboardText(), utf8);
+  if (sdlHost.x11) {
+    return X11Selections() && SelectionsRead(X11_CLIPBOARD, utf8, SELECTION_READ_TIMEOUT_MS);
+  }
+  return TakeSdlText(SDL_GetClipboardText(), utf8);
 }
 
 bool SetPrimaryText(const std::string& utf8) {
   if (!sdlHost.started) {
     return false;
   }
-  return sdlHost.x11 ? SelectionsOffer(X11_PRIMARY, utf8)
-                     : SDL_SetPrimarySelectionText(utf8.c_str()) == 0;
+  if (sdlHost.x11) {
+    return X11Selections() && SelectionsOffer(X11_PRIMARY, utf8);
+  }
+  return SDL_SetPrimarySelectionText(utf8.c_str()) == 0;
 }
 
 bool GetPrimaryText(std::string* utf8) {
   if (!sdlHost.started || !utf8) {
     return false;
   }
-  return sdlHost.x11 ? SelectionsRead(X11_PRIMARY, utf8, SELECTION_READ_TIMEOUT_MS)
-                     : TakeSdlText(SDL_GetPrimarySelectionText(), utf8);
+  if (sdlHost.x11) {
+    return X11Selections() && SelectionsRead(X11_PRIMARY, utf8, SELECTION_READ_TIMEOUT_MS);
+  }
+  return TakeSdlText(SDL_GetPrimarySelectionText(), utf8);
 }
 
 // SDL's simple message box draws with the X server's own fonts, so it shows

@@ -162,17 +162,6 @@ double ScaleFromEnvironment(bool* set) {
   return scale;
 }
 
-// Xft.dpi as the desktop set it in the root window's resources.
-double ScaleFromX11() {
-  Display* display = XOpenDisplay(nullptr);
-  if (!display) {
-    return 1;
-  }
-  const double scale = ScaleFromResources(XResourceManagerString(display));
-  XCloseDisplay(display);
-  return scale;
-}
-
 }  // namespace
 
 double ScaleFromText(const char* text) {
@@ -212,13 +201,14 @@ double ScaleFromResources(const char* resources) {
   return scale;
 }
 
-double DesktopScale(bool x11) {
+double DesktopScale(bool x11, const char* x11Resources) {
   bool set = false;
   const double scale = ScaleFromEnvironment(&set);
   if (set) {
     return scale;
   }
-  return x11 ? ScaleFromX11() : 1;
+  // Xft.dpi as the desktop set it in the root window's resources.
+  return x11 ? ScaleFromResources(x11Resources) : 1;
 }
 
 // Device lengths are cut to whole pixels; layer lengths round up, so that a

@@ -24,9 +24,11 @@ double ScaleFromText(const char* text);
 // RESOURCE_MANAGER): Xft.dpi / 96 to the nearest quarter, as the desktop's
 // settings offer them, at least 1; 1 when Xft.dpi is missing or unreadable.
 double ScaleFromResources(const char* resources);
-// The desktop's factor, read once the SDL video driver runs (see above).
-// Prints one line to stderr when KADENZO_SCALE holds something unusable.
-double DesktopScale(bool x11);
+// The desktop's factor, read once the SDL video driver runs (see above);
+// x11Resources is the resource database text of an X connection (null when
+// there is none). Prints one line to stderr when KADENZO_SCALE holds
+// something unusable.
+double DesktopScale(bool x11, const char* x11Resources);
 
 // Device pixels for a length of layer pixels, cut to whole pixels.
 int DeviceLength(int layerLength, double scale);

@@ -288,6 +288,10 @@ int HotKeysFd() {
   return state.display ? ConnectionNumber(state.display) : -1;
 }
 
+const char* HotKeysResources() {
+  return state.display ? XResourceManagerString(state.display) : nullptr;
+}
+
 HostGrab HotKeysGrab(unsigned modifiers, unsigned virtualKey) {
   modifiers = NormalizeModifiers(modifiers);
   if (!state.display) {

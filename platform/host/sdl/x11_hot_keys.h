@@ -22,6 +22,9 @@ bool HotKeysOpen();
 void HotKeysClose();
 // The connection's file descriptor, -1 when not open.
 int HotKeysFd();
+// The X resource database text (the root window's RESOURCE_MANAGER when the
+// connection was made); null when not open or when there is none.
+const char* HotKeysResources();
 // Grabs modifiers (MOD_ALT, MOD_CONTROL, MOD_SHIFT, MOD_WIN) + virtualKey.
 // HOST_GRAB_TAKEN when another client holds it (or it is ours already);
 // HOST_GRAB_UNAVAILABLE when not open, the key has no key code on this

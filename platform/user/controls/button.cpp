@@ -11,7 +11,7 @@
 // Not supported: check boxes, radio buttons, owner drawing, images.
 // Depends on the public USER32/GDI32 subset; the window text is kept by
 // DefWindowProcA.
-#include <string>
+#include <string_view>
 
 #include "control_common.h"
 #include "controls.h"
@@ -82,7 +82,7 @@ void PaintPushButton(HWND window, HDC dc, const RECT& client) {
     DrawEdge(dc, &edge, EDGE_RAISED, BF_RECT);
   }
 
-  std::string text = ControlText(window);
+  std::string_view text = ControlText(window);
   if (!text.empty()) {
     HGDIOBJ oldFont = SelectObject(dc, ControlFont(ControlFontOf(window)));
     int oldMode = SetBkMode(dc, TRANSPARENT);
@@ -91,7 +91,7 @@ void PaintPushButton(HWND window, HDC dc, const RECT& client) {
     if (pushed) {
       OffsetRectBy(&area, 1, 1);
     }
-    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &area,
+    DrawTextA(dc, text.data(), static_cast<int>(text.size()), &area,
               DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     SetBkMode(dc, oldMode);
     SelectObject(dc, oldFont);
@@ -112,10 +112,10 @@ void PaintGroupBox(HWND window, HDC dc, const RECT& client) {
   frame.top += metrics.tmHeight / 2;
   DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
 
-  std::string text = ControlText(window);
+  std::string_view text = ControlText(window);
   if (!text.empty()) {
     RECT measure = {0, 0, 0, 0};
-    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &measure,
+    DrawTextA(dc, text.data(), static_cast<int>(text.size()), &measure,
               DT_CALCRECT | DT_SINGLELINE);
     // The caption sits on the frame line, with the background behind it.
     RECT behind = {client.left + GROUP_CAPTION_X - GROUP_CAPTION_GAP, client.top,
@@ -130,7 +130,7 @@ void PaintGroupBox(HWND window, HDC dc, const RECT& client) {
     }
     int oldMode = SetBkMode(dc, TRANSPARENT);
     RECT area = {client.left + GROUP_CAPTION_X, client.top, behind.right, behind.bottom};
-    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &area, DT_LEFT | DT_SINGLELINE);
+    DrawTextA(dc, text.data(), static_cast<int>(text.size()), &area, DT_LEFT | DT_SINGLELINE);
     SetBkMode(dc, oldMode);
   }
   SelectObject(dc, oldFont);

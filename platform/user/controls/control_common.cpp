@@ -1,6 +1,9 @@
 // Helpers shared by the standard controls; see control_common.h.
 #include "control_common.h"
 
+#include <algorithm>
+#include <string>
+
 #include "controls.h"
 
 bool CommonControlMessage(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
@@ -44,15 +47,30 @@ HFONT ControlFontOf(HWND control) {
   return reinterpret_cast<HFONT>(GetWindowLongPtrA(control, CONTROL_FONT_SLOT));
 }
 
-std::string ControlText(HWND control) {
+namespace {
+
+// Where ControlText copies a text: kept from paint to paint, so painting a
+// label allocates nothing once it has been drawn. Grown for an exceptionally
+// long text, it is given back at the next shorter one.
+constexpr size_t CONTROL_TEXT_KEEP = 4096;
+
+std::string controlText;
+
+}  // namespace
+
+std::string_view ControlText(HWND control) {
   int length = GetWindowTextLengthA(control);
   if (length <= 0) {
-    return std::string();
+    return std::string_view();
   }
-  std::string text(static_cast<size_t>(length) + 1, '\0');
-  int copied = GetWindowTextA(control, text.data(), length + 1);
-  text.resize(copied > 0 && copied <= length ? static_cast<size_t>(copied) : 0);
-  return text;
+  size_t size = static_cast<size_t>(length) + 1;
+  if (controlText.capacity() > CONTROL_TEXT_KEEP && size <= CONTROL_TEXT_KEEP) {
+    std::string().swap(controlText);
+  }
+  controlText.resize(std::max(size, controlText.size()));
+  int copied = GetWindowTextA(control, controlText.data(), length + 1);
+  return std::string_view(controlText.data(),
+                          copied > 0 && copied <= length ? static_cast<size_t>(copied) : 0);
 }
 
 HBRUSH ControlColours(HWND control, HDC dc, UINT ctlColorMessage) {

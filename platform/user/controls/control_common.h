@@ -5,7 +5,7 @@
 // Depends on the public USER32/GDI32 subset only.
 #pragma once
 
-#include <string>
+#include <string_view>
 
 #include "api/gdi.h"
 #include "api/types.h"
@@ -24,8 +24,9 @@ bool CommonControlMessage(HWND control, UINT message, WPARAM wParam, LPARAM lPar
 // The font WM_SETFONT gave a static control or button (NULL: none).
 HFONT ControlFontOf(HWND control);
 
-// The control's window text.
-std::string ControlText(HWND control);
+// The control's window text, in storage shared by all controls: valid until
+// the next call.
+std::string_view ControlText(HWND control);
 
 // Asks the parent for the control's colours with a WM_CTLCOLOR* message
 // (which first gets the dialog defaults set in the DC) and returns the brush

@@ -2,9 +2,10 @@
 //
 // Text is ANSI (code page 1251), one byte per character. The control keeps a
 // selection (anchor and caret), a horizontal scroll position (the first
-// visible character) and the width of each of the 256 byte values in its
-// font, so that layout, hit testing and drawing agree exactly: text is drawn
-// with those advances (ExtTextOutA with lpDx), and only the visible part.
+// visible character) and the width of each byte value in its font, measured
+// when first needed, so that layout, hit testing and drawing agree exactly:
+// text is drawn with those advances (ExtTextOutA with lpDx), and only the
+// visible part.
 // Typing, selection by mouse and keyboard, the clipboard (CF_TEXT; what code
 // page 1251 lacks reads as "?"), X11's selection, one level of
 // undo, the standard context menu, a text limit (30,000 by default),
@@ -59,11 +60,14 @@ struct EditState {
   int limit;
   HFONT font;
   bool focused;
-  bool dragging;  // the mouse is selecting
-  bool metricsKnown;
-  bool caretOn;  // the blink phase: the caret is drawn
-  int lineHeight;
-  int charWidth[256];
+  bool dragging;      // the mouse is selecting
+  bool metricsKnown;  // lineHeight and charWidth are for the current font
+  bool caretOn;       // the blink phase: the caret is drawn
+  // Measured the first time each is needed, since the font is rarely final
+  // when the control is made and most characters are never shown: 0 and -1
+  // stand for not measured yet.
+  mutable int lineHeight;
+  mutable int charWidth[256];
   // Undo: putting undoText back over [undoPosition, undoPosition +
   // undoInserted) reverses the last step.
   bool canUndo;
@@ -99,29 +103,52 @@ int ClampIndex(const EditState* state, int index) {
   return index > Length(state) ? Length(state) : index;
 }
 
+// Forgets the measurements of an earlier font.
 void EnsureMetrics(EditState* state) {
   if (state->metricsKnown) {
     return;
   }
-  // A memory DC is enough to measure with and needs no window.
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, ControlFont(state->font));
-  for (int c = 0; c < 256; ++c) {
-    char ch = static_cast<char>(c);
-    SIZE size = {0, 0};
-    GetTextExtentPoint32A(dc, &ch, 1, &size);
-    state->charWidth[c] = size.cx > 0 ? size.cx : 0;
+  state->lineHeight = 0;
+  for (int& width : state->charWidth) {
+    width = -1;
   }
-  TEXTMETRICA metrics = {};
-  GetTextMetricsA(dc, &metrics);
-  state->lineHeight = metrics.tmHeight > 0 ? metrics.tmHeight : 1;
-  SelectObject(dc, old);
-  DeleteDC(dc);
   state->metricsKnown = true;
 }
 
+// Measures with the control's font on a memory DC, which needs no window:
+// the width of the character c, or the line height when c is -1.
+int Measure(const EditState* state, int c) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, ControlFont(state->font));
+  int result = 0;
+  if (c >= 0) {
+    char ch = static_cast<char>(c);
+    SIZE size = {0, 0};
+    GetTextExtentPoint32A(dc, &ch, 1, &size);
+    result = size.cx > 0 ? size.cx : 0;
+  } else {
+    TEXTMETRICA metrics = {};
+    GetTextMetricsA(dc, &metrics);
+    result = metrics.tmHeight > 0 ? metrics.tmHeight : 1;
+  }
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return result;
+}
+
+int LineHeight(const EditState* state) {
+  if (state->lineHeight == 0) {
+    state->lineHeight = Measure(state, -1);
+  }
+  return state->lineHeight;
+}
+
 int WidthOf(const EditState* state, char c) {
-  return state->charWidth[static_cast<unsigned char>(c)];
+  int& width = state->charWidth[static_cast<unsigned char>(c)];
+  if (width < 0) {
+    width = Measure(state, static_cast<unsigned char>(c));
+  }
+  return width;
 }
 
 // Width of text[from, to), or of as much of it as it takes to pass cap.
@@ -197,7 +224,7 @@ int HitTest(HWND window, EditState* state, int x) {
 int TextTop(HWND window, const EditState* state) {
   RECT client;
   GetClientRect(window, &client);
-  int top = (client.bottom - client.top - state->lineHeight) / 2;
+  int top = (client.bottom - client.top - LineHeight(state)) / 2;
   return top > 0 ? top : 0;
 }
 
@@ -727,7 +754,7 @@ void Paint(HWND window, EditState* state) {
   x = DrawRun(dc, state, x, top, from, selectedFrom, clip);
   if (selectedTo > selectedFrom && x < clip.right) {
     int selectionWidth = TextWidth(state, selectedFrom, selectedTo, clip.right - x);
-    RECT band = {x, top, x + selectionWidth, top + state->lineHeight};
+    RECT band = {x, top, x + selectionWidth, top + LineHeight(state)};
     if (band.right > clip.right) {
       band.right = clip.right;
     }
@@ -743,7 +770,7 @@ void Paint(HWND window, EditState* state) {
   if (state->focused && state->caretOn && state->caret >= from) {
     int caretX = EDIT_MARGIN + TextWidth(state, from, state->caret, client.right);
     if (caretX < client.right) {
-      RECT caret = {caretX, top, caretX + 1, top + state->lineHeight};
+      RECT caret = {caretX, top, caretX + 1, top + LineHeight(state)};
       InvertRect(dc, &caret);
     }
   }
@@ -825,7 +852,7 @@ void OnBlink(HWND window, EditState* state) {
   GetClientRect(window, &client);
   int x = EDIT_MARGIN + TextWidth(state, state->firstVisible, state->caret, client.right);
   int top = TextTop(window, state);
-  RECT caret = {x, top, x + 1, top + state->lineHeight};
+  RECT caret = {x, top, x + 1, top + LineHeight(state)};
   InvalidateRect(window, &caret, FALSE);
 }
 

@@ -13,7 +13,7 @@
 // Not supported: icons, bitmaps, owner drawing, ellipsis styles.
 // Depends on the public USER32/GDI32 subset; the window text is kept by
 // DefWindowProcA.
-#include <string>
+#include <string_view>
 
 #include "control_common.h"
 #include "controls.h"
@@ -51,7 +51,7 @@ UINT TextFormat(DWORD style) {
 void PaintText(HWND window, HDC dc, const RECT& client, DWORD style) {
   HBRUSH brush = ControlColours(window, dc, WM_CTLCOLORSTATIC);
   FillRect(dc, &client, brush);
-  std::string text = ControlText(window);
+  std::string_view text = ControlText(window);
   if (text.empty()) {
     return;
   }
@@ -61,7 +61,7 @@ void PaintText(HWND window, HDC dc, const RECT& client, DWORD style) {
   HGDIOBJ oldFont = SelectObject(dc, ControlFont(ControlFontOf(window)));
   int oldMode = SetBkMode(dc, TRANSPARENT);
   RECT area = client;
-  DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &area, TextFormat(style));
+  DrawTextA(dc, text.data(), static_cast<int>(text.size()), &area, TextFormat(style));
   SetBkMode(dc, oldMode);
   SelectObject(dc, oldFont);
 }
