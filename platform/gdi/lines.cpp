@@ -644,12 +644,17 @@ void WideLine(GdiDc* dc, int x0, int y0, int x1, int y1, const GdiPen& pen) {
         // Inside the clip's columns, as nearly every segment of a curve is
         // (cut at most by a band of rows): each row's span is written as it
         // is.
+        // Everything the loop reads is in locals first: the pixel stores may
+        // alias any memory, so the compiler would read fields anew per row.
         const ptrdiff_t stride = dc->stride;
         const uint32_t pixel = pen.pixel;
         uint32_t* row = dc->pixels + static_cast<ptrdiff_t>(top) * stride + x0;
-        for (int64_t i = top - y0 - shape.top; i < bottom - y0 - shape.top; ++i, row += stride) {
-          int first = shape.first[i];
-          WriteSpan(row + first, shape.last[i] - first + 1, pixel);
+        const int16_t* first = shape.first + (top - y0 - shape.top);
+        const int16_t* last = shape.last + (top - y0 - shape.top);
+        const int16_t* end = shape.first + (bottom - y0 - shape.top);
+        for (; first < end; ++first, ++last, row += stride) {
+          int from = *first;
+          WriteSpan(row + from, *last - from + 1, pixel);
         }
         return;
       }
