@@ -11,7 +11,7 @@
 # between part and whole for every case, so that each ratio comes from one run.
 # Prints, per server, size and case, the medians over the runs of the part and
 # whole times and of the per-run ratios part / whole, with the lowest and the
-# highest ratio. A resize presents the whole picture either way: its ratio and
+# highest ratio, and the pixels a part present sends. A resize presents the whole picture either way: its ratio and
 # spread show how noisy the machine was. A chart tick waits for the program's
 # one-second timer, so a run takes about 1.5 minutes.
 set -euo pipefail
@@ -131,17 +131,17 @@ for name in shm noshm; do
       if (!(key in seen)) { seen[key] = 1; order[++n] = key }
       if ($3 == "part/whole") {
         ratio[key] = ratio[key] " " field("ms")
-        area[key] = field("area")
       } else {
         ms[key, $3] = ms[key, $3] " " field("ms")
+        if ($3 == "part") area[key] = field("area_px")
       }
     }
     END {
       printf "%s (medians of %d runs)\n", name == "shm" ? "with MIT-SHM" : "without MIT-SHM", runs
-      printf "  %-9s %-6s %9s %9s %7s %15s %8s\n", "size", "case", "part ms", "whole ms", "ratio", "ratio low-high", "area"
+      printf "  %-9s %-6s %9s %9s %7s %15s %8s\n", "size", "case", "part ms", "whole ms", "ratio", "ratio low-high", "part px"
       for (i = 1; i <= n; ++i) {
         k = order[i]; split(k, p, " ")
-        printf "  %-9s %-6s %9.3f %9.3f %7.3f %7.3f-%-7.3f %8.2g\n", p[1], p[2], median(ms[k, "part"]),
+        printf "  %-9s %-6s %9.3f %9.3f %7.3f %7.3f-%-7.3f %8d\n", p[1], p[2], median(ms[k, "part"]),
           median(ms[k, "whole"]), median(ratio[k]), lowest(ratio[k]), highest(ratio[k]), area[k]
       }
     }'
