@@ -961,6 +961,65 @@ TEST_F(ScaledSdlHostTest, FractionalFactorFiltersAndTheVariableOverrides) {
   EXPECT_EQ(Attributes(window).height, 60);
 }
 
+// The window's device pixels as the server has them, row by row.
+std::vector<uint32_t> ServerPixels(Display* probe, Window window, int width, int height) {
+  std::vector<uint32_t> pixels;
+  XSync(probe, False);
+  XImage* image = XGetImage(probe, window, 0, 0, width, height, AllPlanes, ZPixmap);
+  if (!image) {
+    return pixels;
+  }
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      pixels.push_back(static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
+    }
+  }
+  XDestroyImage(image);
+  return pixels;
+}
+
+// On a scaled desktop a present of a changed part stretches and sends only
+// the device pixels it reaches, the filter's reach included: the window then
+// shows exactly what a present of the whole picture shows.
+TEST_F(ScaledSdlHostTest, APartPresentShowsWhatAWholeOneShows) {
+  constexpr int WIDTH = 61;
+  constexpr int HEIGHT = 37;
+  for (const char* scale : {"1.5", "2", "1.25"}) {
+    setenv("KADENZO_SCALE", scale, 1);
+    Restart();
+    HostWindow* window = host->createWindow("part", WIDTH, HEIGHT, true, nullptr);
+    ASSERT_NE(window, nullptr);
+    std::vector<uint32_t> pixels(static_cast<size_t>(WIDTH) * HEIGHT);
+    for (size_t i = 0; i < pixels.size(); ++i) {
+      pixels[i] = static_cast<uint32_t>(i * 2654435761u) & 0xFFFFFF;
+    }
+    host->present(window, pixels.data(), WIDTH, HEIGHT, WIDTH, nullptr);
+    const XWindowAttributes size = Attributes(window);
+    const Window xwindow = XWindowOf(window);
+    // Changed parts inside, at the picture's edges and in a corner.
+    const RECT parts[] = {
+        {17, 9, 30, 23}, {0, 0, 1, HEIGHT}, {WIDTH - 5, HEIGHT - 3, WIDTH, HEIGHT}, {40, 0, 41, 1}};
+    for (const RECT& part : parts) {
+      for (int y = part.top; y < part.bottom; ++y) {
+        for (int x = part.left; x < part.right; ++x) {
+          pixels[y * WIDTH + x] ^= 0x00FFFF00u >> ((x + y) % 9);
+        }
+      }
+      host->present(window, pixels.data(), WIDTH, HEIGHT, WIDTH, &part);
+      const std::vector<uint32_t> shown = ServerPixels(probe, xwindow, size.width, size.height);
+      host->present(window, pixels.data(), WIDTH, HEIGHT, WIDTH, nullptr);
+      const std::vector<uint32_t> whole = ServerPixels(probe, xwindow, size.width, size.height);
+      ASSERT_EQ(shown.size(), static_cast<size_t>(size.width) * size.height);
+      for (size_t i = 0; i < whole.size(); ++i) {
+        ASSERT_EQ(shown[i], whole[i])
+            << "scale " << scale << ", part " << part.left << "," << part.top << ": device pixel "
+            << i % size.width << "," << i / size.width;
+      }
+    }
+    host->destroyWindow(window);
+  }
+}
+
 TEST(SdlHostStart, FailsWithOneLineWhenNoDisplayIsReachable) {
   const std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
   // No display named at all, and one named that nobody serves: SDL must not

@@ -177,4 +177,54 @@ TEST(SdlScale, FractionalFactorsFilterSmoothly) {
   EXPECT_GE(std::count(stretched.begin(), stretched.end(), GREEN), 2);
 }
 
+// A part of the device picture, made alone, is exactly that part of the
+// whole one, and nothing around it is written: a present of a changed part
+// on a scaled desktop stretches only that part.
+TEST(SdlScale, AnAreaComesOutAsInTheWholePicture) {
+  constexpr int WIDTH = 23;
+  constexpr int HEIGHT = 17;
+  constexpr int STRIDE = 25;
+  constexpr uint32_t UNTOUCHED = 0xAB000000;  // no pixel of the picture has a top byte
+  const std::vector<uint32_t> src = TestPicture(WIDTH, HEIGHT, STRIDE);
+  std::mt19937 random(15);
+  PixelScaler scaler;
+  for (const double scale : {1.25, 1.5, 1.75, 2.0, 2.5, 3.0}) {
+    // One device row and column past the picture, where its edge repeats.
+    const int deviceWidth = DeviceLength(WIDTH, scale) + 1;
+    const int deviceHeight = DeviceLength(HEIGHT, scale) + 1;
+    std::vector<uint32_t> whole(static_cast<size_t>(deviceWidth) * deviceHeight);
+    ScalePixels(src.data(), WIDTH, HEIGHT, STRIDE, scale, whole.data(), deviceWidth, deviceHeight,
+                deviceWidth, &scaler);
+    std::vector<DeviceArea> areas = {{0, 0, deviceWidth, deviceHeight},
+                                     {deviceWidth - 1, deviceHeight - 1, deviceWidth, deviceHeight},
+                                     {1, 0, 2, deviceHeight},
+                                     {0, 3, deviceWidth, 4}};
+    for (int i = 0; i < 40; ++i) {
+      const int left = std::uniform_int_distribution<int>(0, deviceWidth - 1)(random);
+      const int top = std::uniform_int_distribution<int>(0, deviceHeight - 1)(random);
+      areas.push_back({left, top, std::uniform_int_distribution<int>(left + 1, deviceWidth)(random),
+                       std::uniform_int_distribution<int>(top + 1, deviceHeight)(random)});
+    }
+    for (const DeviceArea& area : areas) {
+      const int width = area.right - area.left;
+      const int height = area.bottom - area.top;
+      // A margin of one pixel all round, which must stay untouched.
+      const int stride = width + 2;
+      std::vector<uint32_t> part(static_cast<size_t>(stride) * (height + 2), UNTOUCHED);
+      ScalePixelArea(src.data(), WIDTH, HEIGHT, STRIDE, scale, area, part.data() + stride + 1,
+                     stride, &scaler);
+      for (int y = -1; y <= height; ++y) {
+        for (int x = -1; x <= width; ++x) {
+          const uint32_t pixel = part[(y + 1) * stride + x + 1];
+          const bool inside = x >= 0 && x < width && y >= 0 && y < height;
+          const uint32_t expected =
+              inside ? whole[(area.top + y) * deviceWidth + area.left + x] : UNTOUCHED;
+          ASSERT_EQ(pixel, expected) << scale << ": area " << area.left << "," << area.top << "-"
+                                     << area.right << "," << area.bottom << " at " << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace

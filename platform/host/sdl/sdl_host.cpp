@@ -442,29 +442,46 @@ int CoveredLength(int pictureLength, int surfaceLength, double scale) {
   return std::min(surfaceLength, DeviceLength(pictureLength, scale));
 }
 
-// Stretches the picture into the surface; straight in when the surface holds
-// 0x00RRGGBB pixels as the layer does, else through the scaler's buffer.
+// Stretches the picture into the surface's part (the whole surface when part
+// is nullptr); straight in when the surface holds 0x00RRGGBB pixels as the
+// layer does, else through the scaler's buffer. A part leaves the rest of the
+// surface as the last present left it, the edge past the picture included.
 void ScaleIntoSurface(HostWindow* window, SDL_Surface* surface, const uint32_t* pixels, int width,
-                      int height, int stridePixels) {
+                      int height, int stridePixels, const SDL_Rect* part) {
   const double scale = sdlHost.scale;
   const int coveredWidth = width > 0 ? CoveredLength(width, surface->w, scale) : 0;
   const int coveredHeight = height > 0 ? CoveredLength(height, surface->h, scale) : 0;
-  if (coveredWidth > 0 && coveredHeight > 0) {
+  DeviceArea area = {0, 0, coveredWidth, coveredHeight};
+  if (part) {
+    area.left = std::min(part->x, coveredWidth);
+    area.top = std::min(part->y, coveredHeight);
+    area.right = std::min(part->x + part->w, coveredWidth);
+    area.bottom = std::min(part->y + part->h, coveredHeight);
+  }
+  const int areaWidth = area.right - area.left;
+  const int areaHeight = area.bottom - area.top;
+  if (areaWidth > 0 && areaHeight > 0) {
+    const int bytesPerPixel = surface->format->BytesPerPixel;
+    Uint8* target = static_cast<Uint8*>(surface->pixels) +
+                    static_cast<size_t>(area.top) * surface->pitch +
+                    static_cast<size_t>(area.left) * bytesPerPixel;
     if (surface->format->format == SDL_PIXELFORMAT_RGB888) {
-      ScalePixels(pixels, width, height, stridePixels, scale,
-                  static_cast<uint32_t*>(surface->pixels), coveredWidth, coveredHeight,
-                  surface->pitch / static_cast<int>(sizeof(uint32_t)), &window->scaler);
+      ScalePixelArea(pixels, width, height, stridePixels, scale, area,
+                     reinterpret_cast<uint32_t*>(target),
+                     surface->pitch / static_cast<int>(sizeof(uint32_t)), &window->scaler);
     } else {
       std::vector<uint32_t>& converted = window->scaler.converted;
-      converted.resize(static_cast<size_t>(coveredWidth) * static_cast<size_t>(coveredHeight));
-      ScalePixels(pixels, width, height, stridePixels, scale, converted.data(), coveredWidth,
-                  coveredHeight, coveredWidth, &window->scaler);
-      SDL_ConvertPixels(coveredWidth, coveredHeight, SDL_PIXELFORMAT_RGB888, converted.data(),
-                        coveredWidth * static_cast<int>(sizeof(uint32_t)), surface->format->format,
-                        surface->pixels, surface->pitch);
+      converted.resize(static_cast<size_t>(areaWidth) * static_cast<size_t>(areaHeight));
+      ScalePixelArea(pixels, width, height, stridePixels, scale, area, converted.data(), areaWidth,
+                     &window->scaler);
+      SDL_ConvertPixels(areaWidth, areaHeight, SDL_PIXELFORMAT_RGB888, converted.data(),
+                        areaWidth * static_cast<int>(sizeof(uint32_t)), surface->format->format,
+                        target, surface->pitch);
     }
   }
-  FillGap(surface, coveredWidth, coveredHeight);
+  if (!part) {
+    FillGap(surface, coveredWidth, coveredHeight);
+  }
 }
 
 // The device pixels a changed part of the picture reaches: scaled and
@@ -548,8 +565,7 @@ void Present(HostWindow* window, const uint32_t* pixels, int width, int height, 
     }
   }
   if (sdlHost.scale != 1) {
-    // The filter works on the whole picture; only the sending is narrowed.
-    ScaleIntoSurface(window, surface, pixels, width, height, stridePixels);
+    ScaleIntoSurface(window, surface, pixels, width, height, stridePixels, part ? &area : nullptr);
   } else if (part) {
     CopyPart(surface, pixels, stridePixels, area);
   } else {

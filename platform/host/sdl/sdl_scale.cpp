@@ -62,40 +62,50 @@ void FilterPosition(int device, double scale, int length, int* index, uint32_t* 
 }
 
 void ReplicatePixels(const uint32_t* src, int width, int height, int srcStride, int factor,
-                     uint32_t* dst, int deviceWidth, int deviceHeight, int dstStride) {
-  // Columns whose copies all fit take the loop without bounds checks.
-  const int whole = std::min(width, deviceWidth / factor);
-  for (int y = 0; y < deviceHeight; y += factor) {
-    const uint32_t* row =
-        src + static_cast<ptrdiff_t>(std::min(y / factor, height - 1)) * srcStride;
-    uint32_t* out = dst + static_cast<ptrdiff_t>(y) * dstStride;
+                     const DeviceArea& area, uint32_t* dst, int dstStride) {
+  const size_t columns = static_cast<size_t>(area.right - area.left);
+  // Source columns whose copies all fit take the loop without bounds checks.
+  const int whole = std::min(width, area.right / factor);
+  for (int y = area.top; y < area.bottom;) {
+    // The device rows of one source row: the first is made, the others copied.
+    const int sourceRow = y / factor;
+    const int rowsEnd = std::min(area.bottom, (sourceRow + 1) * factor);
+    const uint32_t* row = src + static_cast<ptrdiff_t>(std::min(sourceRow, height - 1)) * srcStride;
+    uint32_t* out = dst + static_cast<ptrdiff_t>(y - area.top) * dstStride;
     uint32_t* next = out;
+    // Part of a column up to the first whole one.
+    int x = area.left;
+    for (; x < area.right && x % factor != 0; ++x) {
+      *next++ = row[std::min(x / factor, width - 1)];
+    }
+    int column = x / factor;
     if (factor == 2) {
-      for (int column = 0; column < whole; ++column) {
+      for (; column < whole; ++column) {
         next[0] = next[1] = row[column];
         next += 2;
       }
     } else {
-      for (int column = 0; column < whole; ++column) {
+      for (; column < whole; ++column) {
         std::fill_n(next, factor, row[column]);
         next += factor;
       }
     }
     // The device pixels left: part of a column, then past the picture's
     // right edge its last column.
-    for (int x = whole * factor; x < deviceWidth; ++x) {
+    for (x = std::max(x, column * factor); x < area.right; ++x) {
       *next++ = row[std::min(x / factor, width - 1)];
     }
-    for (int copy = 1; copy < factor && y + copy < deviceHeight; ++copy) {
-      std::memcpy(out + static_cast<ptrdiff_t>(copy) * dstStride, out,
-                  static_cast<size_t>(deviceWidth) * sizeof(uint32_t));
+    for (int copy = y + 1; copy < rowsEnd; ++copy) {
+      std::memcpy(dst + static_cast<ptrdiff_t>(copy - area.top) * dstStride, out,
+                  columns * sizeof(uint32_t));
     }
+    y = rowsEnd;
   }
 }
 
-// One source row filtered across to the device width.
-void FilterRow(const uint32_t* row, const PixelScaler& scaler, uint32_t* out, int deviceWidth) {
-  for (int x = 0; x < deviceWidth; ++x) {
+// One source row filtered across the area's columns.
+void FilterRow(const uint32_t* row, const PixelScaler& scaler, uint32_t* out, size_t columns) {
+  for (size_t x = 0; x < columns; ++x) {
     const int left = scaler.columnIndex[x];
     const uint32_t weight = scaler.columnWeight[x];
     out[x] = weight == 0 ? row[left] : Blend(row[left], row[left + 1], weight);
@@ -103,20 +113,20 @@ void FilterRow(const uint32_t* row, const PixelScaler& scaler, uint32_t* out, in
 }
 
 void FilterPixels(const uint32_t* src, int width, int height, int srcStride, double scale,
-                  uint32_t* dst, int deviceWidth, int deviceHeight, int dstStride,
-                  PixelScaler* scaler) {
-  const size_t columns = static_cast<size_t>(deviceWidth);
+                  const DeviceArea& area, uint32_t* dst, int dstStride, PixelScaler* scaler) {
+  const size_t columns = static_cast<size_t>(area.right - area.left);
   scaler->columnIndex.resize(columns);
   scaler->columnWeight.resize(columns);
   scaler->rowAbove.resize(columns);
   scaler->rowBelow.resize(columns);
-  for (int x = 0; x < deviceWidth; ++x) {
-    FilterPosition(x, scale, width, &scaler->columnIndex[x], &scaler->columnWeight[x]);
+  for (size_t x = 0; x < columns; ++x) {
+    FilterPosition(area.left + static_cast<int>(x), scale, width, &scaler->columnIndex[x],
+                   &scaler->columnWeight[x]);
   }
   // Each source row is filtered across once, however many device rows use it.
   scaler->rowAboveIndex = -1;
   scaler->rowBelowIndex = -1;
-  for (int y = 0; y < deviceHeight; ++y) {
+  for (int y = area.top; y < area.bottom; ++y) {
     int above = 0;
     uint32_t weight = 0;
     FilterPosition(y, scale, height, &above, &weight);
@@ -127,21 +137,21 @@ void FilterPixels(const uint32_t* src, int width, int height, int srcStride, dou
         std::swap(scaler->rowAboveIndex, scaler->rowBelowIndex);
       } else {
         FilterRow(src + static_cast<ptrdiff_t>(above) * srcStride, *scaler, scaler->rowAbove.data(),
-                  deviceWidth);
+                  columns);
         scaler->rowAboveIndex = above;
       }
     }
-    uint32_t* out = dst + static_cast<ptrdiff_t>(y) * dstStride;
+    uint32_t* out = dst + static_cast<ptrdiff_t>(y - area.top) * dstStride;
     if (weight == 0) {
       std::memcpy(out, scaler->rowAbove.data(), columns * sizeof(uint32_t));
       continue;
     }
     if (scaler->rowBelowIndex != below) {
       FilterRow(src + static_cast<ptrdiff_t>(below) * srcStride, *scaler, scaler->rowBelow.data(),
-                deviceWidth);
+                columns);
       scaler->rowBelowIndex = below;
     }
-    for (int x = 0; x < deviceWidth; ++x) {
+    for (size_t x = 0; x < columns; ++x) {
       out[x] = Blend(scaler->rowAbove[x], scaler->rowBelow[x], weight);
     }
   }
@@ -229,14 +239,21 @@ int LayerCoordinate(int deviceCoordinate, double scale) {
 void ScalePixels(const uint32_t* src, int width, int height, int srcStridePixels, double scale,
                  uint32_t* dst, int deviceWidth, int deviceHeight, int dstStridePixels,
                  PixelScaler* scaler) {
-  if (width <= 0 || height <= 0 || deviceWidth <= 0 || deviceHeight <= 0) {
+  ScalePixelArea(src, width, height, srcStridePixels, scale,
+                 DeviceArea{0, 0, deviceWidth, deviceHeight}, dst, dstStridePixels, scaler);
+}
+
+void ScalePixelArea(const uint32_t* src, int width, int height, int srcStridePixels, double scale,
+                    const DeviceArea& area, uint32_t* dst, int dstStridePixels,
+                    PixelScaler* scaler) {
+  if (width <= 0 || height <= 0 || area.left < 0 || area.top < 0 || area.right <= area.left ||
+      area.bottom <= area.top) {
     return;
   }
   if (IsInteger(scale)) {
-    ReplicatePixels(src, width, height, srcStridePixels, static_cast<int>(std::round(scale)), dst,
-                    deviceWidth, deviceHeight, dstStridePixels);
+    ReplicatePixels(src, width, height, srcStridePixels, static_cast<int>(std::round(scale)), area,
+                    dst, dstStridePixels);
   } else {
-    FilterPixels(src, width, height, srcStridePixels, scale, dst, deviceWidth, deviceHeight,
-                 dstStridePixels, scaler);
+    FilterPixels(src, width, height, srcStridePixels, scale, area, dst, dstStridePixels, scaler);
   }
 }

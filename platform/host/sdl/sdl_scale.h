@@ -56,3 +56,18 @@ struct PixelScaler {
 void ScalePixels(const uint32_t* src, int width, int height, int srcStridePixels, double scale,
                  uint32_t* dst, int deviceWidth, int deviceHeight, int dstStridePixels,
                  PixelScaler* scaler);
+
+// Device pixels [left, right) x [top, bottom).
+struct DeviceArea {
+  int left;
+  int top;
+  int right;
+  int bottom;
+};
+
+// Stretches only the device pixels of area, each exactly as ScalePixels
+// makes it, into dst, which holds the area's top left pixel: a change to a
+// small part of the picture costs only that part.
+void ScalePixelArea(const uint32_t* src, int width, int height, int srcStridePixels, double scale,
+                    const DeviceArea& area, uint32_t* dst, int dstStridePixels,
+                    PixelScaler* scaler);
