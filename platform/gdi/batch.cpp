@@ -29,7 +29,8 @@
 
 #include "gdi_internal.h"
 
-// About a quarter of a core's second-level cache.
+// 1 MB of pixels: a smaller buffer stays in a core's second-level cache, and
+// recording would only add work.
 int64_t gdiBatchMinPixels = int64_t{1} << 18;
 
 namespace {
