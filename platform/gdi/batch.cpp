@@ -51,10 +51,10 @@ enum BatchKind : uint8_t { BATCH_FILL, BATCH_LINE };
 struct BatchCall {
   BatchKind kind;
   uint8_t bkMode;
-  int16_t hatch;   // BATCH_FILL: the brush; BATCH_LINE: the pen's style
-  int16_t width;   // BATCH_LINE: the pen's width
-  int16_t style;   // BATCH_FILL: the brush style
-  uint32_t pixel;  // the pen's or brush's colour
+  union {
+    GdiBrush brush;  // BATCH_FILL
+    GdiPen pen;      // BATCH_LINE
+  };
   COLORREF bkColour;
   int originX;  // where hatches align
   int originY;
@@ -158,21 +158,21 @@ void Replay(GdiDc& dc, const BatchCall& call, int rowTop, int rowBottom, int dx,
   dc.originX = call.originX + dx;
   dc.originY = call.originY + dy;
   if (call.kind == BATCH_FILL) {
-    GdiBrush brush{static_cast<GdiBrushStyle>(call.style), call.hatch, call.pixel};
-    GdiFillDeviceRect(&dc, RECT{call.x0 + dx, call.y0 + dy, call.x1 + dx, call.y1 + dy}, brush);
+    GdiFillDeviceRect(&dc, RECT{call.x0 + dx, call.y0 + dy, call.x1 + dx, call.y1 + dy},
+                      call.brush);
   } else {
-    GdiPen pen{call.hatch, call.width, call.pixel};
-    GdiDrawDeviceLine(&dc, call.x0 + dx, call.y0 + dy, call.x1 + dx, call.y1 + dy, pen);
+    GdiDrawDeviceLine(&dc, call.x0 + dx, call.y0 + dy, call.x1 + dx, call.y1 + dy, call.pen);
   }
 }
 
 bool OpaqueFill(const BatchCall& call) {
-  return call.kind == BATCH_FILL && (call.style == GDI_BRUSH_SOLID ||
-                                     (call.style == GDI_BRUSH_HATCH && call.bkMode == OPAQUE));
+  return call.kind == BATCH_FILL &&
+         (call.brush.style == GDI_BRUSH_SOLID ||
+          (call.brush.style == GDI_BRUSH_HATCH && call.bkMode == OPAQUE));
 }
 
 bool VerticalCosmeticLine(const BatchCall& call) {
-  return call.kind == BATCH_LINE && call.width <= 1 && call.x0 == call.x1;
+  return call.kind == BATCH_LINE && call.pen.width <= 1 && call.x0 == call.x1;
 }
 
 // How many leading calls draw rows that repeat: an opaque fill, then fills
@@ -187,11 +187,11 @@ size_t RepeatingPrefix(const Batch& b, int* period) {
   for (; n < b.calls.size(); ++n) {
     const BatchCall& call = b.calls[n];
     if (call.kind == BATCH_FILL && call.x0 >= ground.x0 && call.x1 <= ground.x1) {
-      if (call.style == GDI_BRUSH_HATCH) {
+      if (call.brush.style == GDI_BRUSH_HATCH) {
         *period = std::max(*period, GDI_HATCH_PERIOD);
       }
     } else if (VerticalCosmeticLine(call) && call.x0 >= ground.x0 && call.x0 < ground.x1) {
-      if (call.hatch != PS_SOLID) {
+      if (call.pen.style != PS_SOLID) {
         *period = GDI_STYLE_PERIOD;  // a multiple of the hatch period
       }
     } else {
@@ -297,9 +297,7 @@ void GdiRecordFill(GdiDc* dc, const RECT& deviceRect, const GdiBrush& brush) {
   }
   BatchCall* call = NewCall(dc, r.top, r.bottom);
   call->kind = BATCH_FILL;
-  call->style = static_cast<int16_t>(brush.style);
-  call->hatch = static_cast<int16_t>(brush.hatch);
-  call->pixel = brush.pixel;
+  call->brush = brush;
   call->x0 = r.left;
   call->y0 = r.top;
   call->x1 = r.right;
@@ -338,9 +336,7 @@ void GdiRecordLine(GdiDc* dc, int x0, int y0, int x1, int y1, const GdiPen& pen)
   }
   BatchCall* call = NewCall(dc, static_cast<int>(top), static_cast<int>(bottom));
   call->kind = BATCH_LINE;
-  call->hatch = static_cast<int16_t>(pen.style);
-  call->width = static_cast<int16_t>(pen.width);
-  call->pixel = pen.pixel;
+  call->pen = pen;
   call->x0 = x0;
   call->y0 = y0;
   call->x1 = x1;

@@ -80,7 +80,6 @@ void ApplySurfaceSize(Window* w) {
   if (width == s->width && height == s->height) {
     return;
   }
-  GdiFlush();
   uint32_t face = 0;
   COLORREF c = GetSysColor(COLOR_BTNFACE);
   face = (uint32_t{GetRValue(c)} << 16) | (uint32_t{GetGValue(c)} << 8) | GetBValue(c);
