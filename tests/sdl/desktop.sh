@@ -31,16 +31,6 @@ read_primary() {
   done
   printf '%s' "$text"
 }
-# Waits for kadenzo $1 to end after Esc; its exit code must be 0.
-expect_clean_exit() {
-  if wait_for 10 process_ended "$1"; then
-    wait "$1"
-    local status=$?
-    [[ $status -eq 0 ]] || fail "$2: kadenzo exited with code $status"
-  else
-    fail "$2: Esc did not end kadenzo"
-  fi
-}
 # Dark pixels (text) in a region WxH+X+Y of a screenshot.
 dark_pixels() {
   local n
@@ -71,7 +61,7 @@ labels=$(dark_pixels "$work/urw.png" 100x280+14+40)
 echo "URW fonts: $labels dark pixels in the labels"
 ((labels >= 300)) || fail "with only the URW fonts the labels are not drawn ($labels dark pixels)"
 xdotool windowfocus --sync "$win" key Escape
-expect_clean_exit "$kadenzo_pid" "URW fonts"
+expect_exit "$kadenzo_pid" 0 "after Esc (URW fonts)"
 
 # --- no fonts at all: a message that names the package, exit code 1 ----------
 start_kadenzo FONTCONFIG_FILE="$here/../gdi/empty-fonts.conf"
@@ -90,13 +80,7 @@ if wait_for 10 has_no_font_box; then
 else
   fail "no message box titled \"Kadenzo: нет шрифта\" without fonts"
 fi
-if wait_for 10 process_ended "$kadenzo_pid"; then
-  wait "$kadenzo_pid"
-  status=$?
-  [[ $status -eq 1 ]] || fail "without fonts kadenzo exited with $status, not 1"
-else
-  fail "kadenzo did not end after the no-font message"
-fi
+expect_exit "$kadenzo_pid" 1 "after the no-font message"
 grep -q "fonts-dejavu-core" "$work/kadenzo.out" || fail "no line on stderr names the package"
 
 # --- the clipboard and PRIMARY in the real window ----------------------------
@@ -130,7 +114,7 @@ echo "middle click pasted: $month"
 [[ "$month" == "Ж12" ]] || fail "a middle click on an empty field pasted \"$month\", not \"Ж12\""
 import -window "$win" "$work/middle.png"
 xdotool key Escape
-expect_clean_exit "$kadenzo_pid" "clipboard"
+expect_exit "$kadenzo_pid" 0 "after Esc (clipboard)"
 
 # --- a second instance: the first holds the hot keys -------------------------
 start_kadenzo
@@ -144,7 +128,7 @@ wait_for 15 two_windows || fatal "no second window"
 second_win=$(xdotool search --name "^$MAIN_TITLE\$" | grep -vx "$first_win" | head -n1)
 # The first goes; the second keeps hot keys it never got.
 xdotool windowfocus --sync "$first_win" key Escape
-expect_clean_exit "$first" "first instance"
+expect_exit "$first" 0 "after Esc (first instance)"
 xdotool windowactivate --sync "$second_win" 2>/dev/null || xdotool windowfocus --sync "$second_win"
 sleep 1.2
 chart=440x280+210+30
@@ -161,7 +145,7 @@ xdotool key ctrl+F2
 sleep 1
 has_window "$BOX_TITLE" && fail "Ctrl+F2 opened a day-count box in the second instance"
 xdotool key Escape
-expect_clean_exit "$second" "second instance"
+expect_exit "$second" 0 "after Esc (second instance)"
 if grep -E "Sanitizer|runtime error" "$work/kadenzo.out"; then
   fail "a sanitizer reported an error"
 fi

@@ -9,6 +9,9 @@
 #   e2e_start_openbox       openbox on that display, once it manages windows
 #   window_named TITLE      the first X window with exactly this title
 #   process_ended PID       the process is gone or a zombie waiting for us
+#   expect_exit PID CODE WHEN  the process ends within 10 s with exit code
+#                           CODE; WHEN ("after Esc") names the moment in
+#                           the failure messages
 #   count_colour #RRGGBB F  pixels of exactly that colour in image F
 #   grid_spacing F          the most common distance between the chart's
 #                           dotted grey grid lines in image F (a crop of
@@ -102,6 +105,16 @@ process_ended() {
   local state
   state=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1)
   [[ -z $state || $state == Z ]]
+}
+
+expect_exit() {
+  if ! wait_for 10 process_ended "$1"; then
+    fail "kadenzo did not end within 10 s $3"
+    return
+  fi
+  wait "$1"
+  local status=$?
+  [[ $status -eq $2 ]] || fail "kadenzo exited with code $status $3, not $2"
 }
 
 count_colour() {

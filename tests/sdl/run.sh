@@ -99,13 +99,7 @@ shot_until_curves() {
 # Esc ends the program with exit code 0; then the verdict.
 finish() {
   xdotool key Escape
-  if wait_for 10 process_ended "$kadenzo_pid"; then
-    wait "$kadenzo_pid"
-    status=$?
-    [[ $status -eq 0 ]] || fail "kadenzo exited with code $status after Esc"
-  else
-    fail "Esc did not end kadenzo within 10 s"
-  fi
+  expect_exit "$kadenzo_pid" 0 "after Esc"
 
   if [[ -s "$work/kadenzo.out" ]]; then
     echo "kadenzo wrote:"

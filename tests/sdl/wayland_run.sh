@@ -188,13 +188,7 @@ shot_until_spacing after-box 36 10 ||
 
 # --- Esc ends the program with exit code 0 ----------------------------------
 key Escape
-if wait_for 10 process_ended "$kadenzo_pid"; then
-  wait "$kadenzo_pid"
-  status=$?
-  [[ $status -eq 0 ]] || fail "kadenzo exited with code $status after Esc"
-else
-  fail "Esc did not end kadenzo within 10 s"
-fi
+expect_exit "$kadenzo_pid" 0 "after Esc"
 
 # Expects kadenzo to end within 10 s with exit code $1 and one line on
 # stderr starting with $2 (nothing at all when $2 is empty); $3 names the case.

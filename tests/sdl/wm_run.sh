@@ -130,12 +130,6 @@ fi
 # --- Esc ends the program ---------------------------------------------------
 xdotool windowactivate --sync "$win"
 xdotool key Escape
-if wait_for 10 process_ended "$kadenzo_pid"; then
-  wait "$kadenzo_pid"
-  status=$?
-  [[ $status -eq 0 ]] || fail "kadenzo exited with code $status after Esc"
-else
-  fail "Esc did not end kadenzo"
-fi
+expect_exit "$kadenzo_pid" 0 "after Esc"
 
 e2e_end
