@@ -26,26 +26,9 @@ for f in "$watch" "${programs[@]}"; do
   fi
 done
 
-work=$(mktemp -d /tmp/kadenzo-compare.XXXXXX)
-xvfb_pid=
-cleanup() {
-  if [[ -n "$xvfb_pid" ]]; then
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -br -nolisten tcp -noreset 3>"$work/display" \
-  2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 1 100); do
-  [[ -s "$work/display" ]] && break
-  sleep 0.05
-done
-[[ -s "$work/display" ]] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
-unset WAYLAND_DISPLAY KADENZO_SCALE
+# shellcheck source=bench/startup/private_xvfb.sh
+source bench/startup/private_xvfb.sh
+start_private_xvfb compare 1280x1024x24
 
 field() { sed -E "s/.*$1=([-0-9.]+).*/\1/" <<<"$2"; }
 

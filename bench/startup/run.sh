@@ -27,29 +27,11 @@ for f in "$watch" "$minimal" "$kadenzo"; do
   fi
 done
 
-work=$(mktemp -d /tmp/kadenzo-bench.XXXXXX)
-xvfb_pid=
-cleanup() {
-  if [[ -n "$xvfb_pid" ]]; then
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 screen=1280x1024x24
 [[ -n "$dpi" ]] && screen=2560x1600x24
-Xvfb -displayfd 3 -screen 0 "$screen" -br -nolisten tcp -noreset 3>"$work/display" \
-  2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 1 100); do
-  [[ -s "$work/display" ]] && break
-  sleep 0.05
-done
-[[ -s "$work/display" ]] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
-unset WAYLAND_DISPLAY KADENZO_SCALE
+# shellcheck source=bench/startup/private_xvfb.sh
+source bench/startup/private_xvfb.sh
+start_private_xvfb bench "$screen"
 if [[ -n "$dpi" ]]; then
   xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$(printf 'Xft.dpi:\t%s' "$dpi")"
 fi
